@@ -1,0 +1,24 @@
+# The windowed client: SDL2 + OpenGL 3 + Dear ImGui, with embedded assets.
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+find_package(OpenGL REQUIRED)
+
+file(GLOB_RECURSE _main_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/main/*.cpp)
+set(_shell_sources "")
+foreach(f ${_main_sources})
+  if(f MATCHES "/main\\.cpp$")
+    continue()
+  endif()
+  if(f MATCHES "_win\\.cpp$" AND NOT WIN32)
+    continue()
+  endif()
+  if(f MATCHES "_linux\\.cpp$" AND WIN32)
+    continue()
+  endif()
+  list(APPEND _shell_sources ${f})
+endforeach()
+
+add_library(orlune_gui STATIC ${ORLUNE_GUI_SOURCES} ${_shell_sources})
+target_link_libraries(orlune_gui PUBLIC orlune_core PkgConfig::IMGUI OpenGL::GL)
+
+add_executable(orlune ${CMAKE_CURRENT_SOURCE_DIR}/src/main/main.cpp)
+target_link_libraries(orlune PRIVATE orlune_gui)

@@ -1,0 +1,51 @@
+#include "app/client_app.h"
+
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "common/text.h"
+
+#include "app/speech/native_speech.h"
+#include "app/speech/voice_engine.h"
+#include "sound/sound_player.h"
+
+namespace orlune {
+
+std::string server_url_from_env() {
+    if (const char* value = std::getenv("ORLUNE_SERVEUR")) {
+        std::string url(value);
+        if (is_valid_utf8(url) && (url.starts_with("ws://") || url.starts_with("wss://"))) return url;
+    }
+    return ORLUNE_DEFAULT_SERVER;
+}
+
+ClientApp::ClientApp(Platform p) : platform(std::move(p)), server_url(server_url_from_env()) {}
+
+ClientApp::~ClientApp() = default;
+
+StoredRecord ClientApp::stored_record() const {
+    return StoredRecord{news_total, map_floating};
+}
+
+std::string write_stored_record(const StoredRecord& record) {
+    nlohmann::ordered_json j;
+    j["news_total"] = record.news_total;
+    j["map_floating"] = record.map_floating;
+    return j.dump();
+}
+
+std::optional<StoredRecord> read_stored_record(const std::string& text) {
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return std::nullopt;
+    StoredRecord record;
+    if (auto it = j.find("news_total"); it != j.end() && it->is_number_unsigned()) {
+        record.news_total = it->get<std::uint64_t>();
+    }
+    if (auto it = j.find("map_floating"); it != j.end() && it->is_boolean()) {
+        record.map_floating = it->get<bool>();
+    }
+    return record;
+}
+
+}  // namespace orlune

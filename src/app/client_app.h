@@ -1,0 +1,181 @@
+#pragma once
+// The one application object: every piece of client state lives here. Only
+// the GUI thread touches it. Behaviour is split by area into the .cpp files
+// of src/app/<area>/.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/book/book_data.h"
+#include "app/color.h"
+#include "app/conn_state.h"
+#include "app/input/completion.h"
+#include "app/journal/entry.h"
+#include "app/map/map_data.h"
+#include "app/screen_mode.h"
+#include "app/speech/speech_types.h"
+#include "protocol/messages.h"
+#include "session/ws_client.h"
+#include "sound/sound_settings.h"
+
+namespace orlune {
+
+class WindowShell;
+class NativeSpeech;
+class VoiceEngine;
+class SpeechPlatform;
+namespace sound {
+class SoundPlayer;
+}
+
+// The outside world as the client reaches it. The product fills it with the
+// real platform objects; tests fill it with recording stand-ins.
+struct Platform {
+    std::shared_ptr<session::WsClient> ws;
+    std::shared_ptr<WindowShell> shell;
+    std::shared_ptr<SpeechPlatform> speech;
+    // SoundPlayer::create; nothing when no audio output can be opened.
+    std::function<std::unique_ptr<sound::SoundPlayer>()> create_sound_player;
+    // The player's own sound names, sorted.
+    std::function<std::vector<std::string>()> local_sound_names;
+    // The local time zone's offset from UTC, in seconds.
+    std::function<long()> utc_offset_seconds;
+};
+
+// The record kept between runs under the key "app".
+struct StoredRecord {
+    std::uint64_t news_total = 0;
+    bool map_floating = false;
+    bool operator==(const StoredRecord&) const = default;
+};
+std::string write_stored_record(const StoredRecord& record);
+std::optional<StoredRecord> read_stored_record(const std::string& text);
+
+// Server address: ORLUNE_SERVEUR when it starts with ws:// or wss://.
+std::string server_url_from_env();
+
+class ClientApp {
+public:
+    explicit ClientApp(Platform platform);
+    ~ClientApp();
+    ClientApp(const ClientApp&) = delete;
+    ClientApp& operator=(const ClientApp&) = delete;
+
+    Platform platform;
+
+    // ---- Connection ------------------------------------------------------
+    std::string server_url;
+    std::optional<session::WsConnection> connection;
+    std::vector<session::WsEvent> pending_events;
+    ConnState conn_state = ConnState::Connecting;
+    bool connect_started = false;
+    std::optional<double> connect_deadline;
+    std::optional<double> retry_at;
+    double retry_delay = 2.0;
+    double last_frame_time = 0.0;
+    std::optional<std::string> refused_notice;
+    std::optional<std::string> recover_token;
+    std::optional<std::vector<proto::VoiceInfo>> sent_voices;
+    std::optional<std::vector<std::string>> last_local_sounds;
+    bool local_sounds_dirty = true;
+
+    // ---- Server data -----------------------------------------------------
+    std::string prompt;
+    std::string who_text, group_text, exped_text, bless_text, curs_text, inter_text;
+    std::optional<proto::WorldFacts> world_facts;
+    std::vector<proto::NewsArticle> news;
+    std::uint64_t news_offset = 0;
+    std::uint64_t news_total = 0;
+    std::vector<std::pair<std::string, std::string>> alarms;  // (title, message)
+    BookData book;
+    MapData map;
+
+    // ---- Theme settings --------------------------------------------------
+    float font_size = 15.0f;
+    Color background_color{26, 26, 26, 255};
+    Color foreground_color{224, 224, 224, 255};
+    bool screen_reader = false;
+    SpeechAway speech_away = SpeechAway::Silent;
+    VoiceSettings voice_settings;
+    sound::SoundSettings sound_settings;
+
+    // ---- Frame loop and layout -------------------------------------------
+    bool in_game = false;
+    bool compact = false;
+    std::optional<std::uint16_t> text_columns;
+    std::optional<proto::Layout> sent_layout;
+    std::optional<std::int32_t> sent_clock;
+    std::optional<bool> seen_mask;
+    std::optional<double> focus_input_at;
+    bool map_floating = false;
+
+    // ---- Journal ---------------------------------------------------------
+    std::deque<Entry> journal;
+    std::optional<std::string> journal_window_text;
+    bool journal_window_opening = false;
+
+    // ---- Input line ------------------------------------------------------
+    std::string input;
+    std::vector<std::string> history;
+    std::optional<std::size_t> history_pos;
+    std::string history_stash;
+    std::optional<Completion> completion;
+    std::optional<std::string> completion_request;
+    bool mask = false;
+
+    // ---- Welcome screen --------------------------------------------------
+    bool welcome_focused = false;
+    bool legal_open = false;
+    std::optional<ConnState> announced_state;
+
+    // ---- Speech ----------------------------------------------------------
+    std::unique_ptr<NativeSpeech> native_speech;
+    std::unique_ptr<VoiceEngine> voice_engine;
+    std::optional<FocusWatch> focus_watch;
+    std::vector<SpeechItem> speech_queue;
+    std::vector<std::string> announcements;
+    std::optional<std::string> status_announcement;
+    std::vector<std::string> review_lines;
+    std::size_t review_pos = 0;
+    std::uint64_t missed_while_away = 0;
+    bool was_away = false;
+
+    // ---- Sound -----------------------------------------------------------
+    std::unique_ptr<sound::SoundPlayer> sound_player;
+    bool sound_player_failed = false;
+
+    // ---- Persistence -----------------------------------------------------
+    StoredRecord stored_record() const;
+
+    // ---- Connection lifecycle (src/app/connection) ------------------------
+    void connect(double now);
+    void go_offline(const std::string& reason, double now);
+    void drain_network(double now);
+    void post_open_reports();
+    void connection_timers(double now);
+    void end_session();
+    void send_request(const proto::ReqMsg& request);
+    void reconnect_now(double now);
+    void return_to_welcome(double now);
+    // Frame steps 14 and 15: the layout and clock reports.
+    void report_layout(float window_width);
+    void report_clock();
+
+    // ---- Incoming messages (src/app/incoming) -----------------------------
+    void process_text(std::string message, double now);
+    void apply_cmd(proto::CmdMsg command, double now);
+    void push_entry_with_interrupt(Entry entry, bool interrupt);
+    sound::SoundPlayer* usable_sound_player();
+
+    // ---- Input line (src/app/input) ---------------------------------------
+    // True when the text is the return command.
+    bool send_command(const std::string& text, ScreenMode mode);
+    void apply_completion();
+};
+
+}  // namespace orlune

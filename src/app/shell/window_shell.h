@@ -1,0 +1,19 @@
+#pragma once
+// What the client asks of its window, without depending on the toolkit.
+#include <string>
+
+#include "app/color.h"
+
+namespace orlune {
+
+class WindowShell {
+public:
+    virtual ~WindowShell() = default;
+    virtual void request_repaint() = 0;
+    virtual void request_repaint_after(double seconds) = 0;
+    virtual void set_title(const std::string& title) = 0;
+    // The dark preset with the panels filled with the background colour.
+    virtual void apply_visuals(Color background) = 0;
+};
+
+}  // namespace orlune

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace orlune {
+
+// What is spoken while the window does not have the keyboard focus.
+enum class SpeechAway { Silent, Urgent, All };
+
+struct VoiceSettings {
+    std::optional<std::string> voice_name;
+    std::uint16_t rate = 100;
+    bool builtin = false;
+    bool operator==(const VoiceSettings&) const = default;
+};
+
+// One game text waiting to be spoken.
+struct SpeechItem {
+    bool interrupt = false;
+    std::string text;
+};
+
+// Whether the window is in the background, read at the start of each frame.
+struct FocusWatch {
+    bool away = false;
+};
+
+inline constexpr std::size_t kReviewLimit = 1000;
+
+}  // namespace orlune

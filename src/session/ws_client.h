@@ -1,0 +1,55 @@
+#pragma once
+// The WebSocket client: opens one connection and runs it on its own thread.
+// Events reach the GUI thread through the receiver, in order; the wake-up
+// action is called before each event is queued.
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/result.h"
+
+namespace orlune::session {
+
+struct WsOptions {
+    std::size_t max_message_size = 64u * 1024u * 1024u;
+};
+
+struct WsEvent {
+    enum class Kind { Opened, Text, Binary, Other, Error, Closed };
+    Kind kind = Kind::Other;
+    std::string data;  // text, binary bytes, or the error text
+};
+
+class WsSender {
+public:
+    virtual ~WsSender() = default;
+    // Queues one text frame; dropped silently once the connection is gone.
+    virtual void send_text(std::string text) = 0;
+};
+
+class WsReceiver {
+public:
+    virtual ~WsReceiver() = default;
+    // Moves every waiting event to the end of `out`, without blocking.
+    virtual void drain(std::vector<WsEvent>& out) = 0;
+};
+
+// Dropping both ends closes the connection and stops its thread.
+struct WsConnection {
+    std::shared_ptr<WsSender> sender;
+    std::shared_ptr<WsReceiver> receiver;
+};
+
+class WsClient {
+public:
+    virtual ~WsClient() = default;
+    virtual Result<WsConnection> open(const std::string& url, const WsOptions& options,
+                                      std::function<void()> wake) = 0;
+};
+
+// The platform's client (Boost.Beast on Linux, WinHTTP on Windows).
+std::shared_ptr<WsClient> make_platform_ws_client();
+
+}  // namespace orlune::session
