@@ -176,6 +176,16 @@ public:
     // True when the text is the return command.
     bool send_command(const std::string& text, ScreenMode mode);
     void apply_completion();
+
+    // ---- Welcome screen (src/app/welcome) ---------------------------------
+    void mirror_welcome();
+    void welcome_activate(double now);
+
+    // ---- Speech (src/app/speech) ------------------------------------------
+    bool system_voice_active() const;
+    void make_native_speech();
+    void voice_to_speak(const std::string& text, bool interrupt);
+    void speak_pending();
 };
 
 }  // namespace orlune
