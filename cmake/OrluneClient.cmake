@@ -22,3 +22,5 @@ target_link_libraries(orlune_gui PUBLIC orlune_core PkgConfig::IMGUI OpenGL::GL)
 
 add_executable(orlune ${CMAKE_CURRENT_SOURCE_DIR}/src/main/main.cpp)
 target_link_libraries(orlune PRIVATE orlune_gui)
+# Run-time asset folder until the assets are built in.
+target_compile_definitions(orlune_gui PRIVATE ORLUNE_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
