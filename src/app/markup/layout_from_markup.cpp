@@ -1,0 +1,93 @@
+#include "app/markup/layout_from_markup.h"
+
+#include <optional>
+
+#include "app/color.h"
+#include "app/markup/block_scanner.h"
+#include "app/markup/key_value.h"
+#include "common/text.h"
+
+namespace orlune {
+namespace {
+
+constexpr Color kWhite{255, 255, 255, 255};
+
+// An unsigned 32-bit hexadecimal number with one optional leading "+",
+// accepted only when it is a Unicode scalar value.
+std::optional<char32_t> parse_icon_code(std::string_view text) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        unsigned digit = 0;
+        if (c >= '0' && c <= '9') {
+            digit = static_cast<unsigned>(c - '0');
+        } else if (c >= 'a' && c <= 'f') {
+            digit = static_cast<unsigned>(c - 'a' + 10);
+        } else if (c >= 'A' && c <= 'F') {
+            digit = static_cast<unsigned>(c - 'A' + 10);
+        } else {
+            return std::nullopt;
+        }
+        value = value * 16 + digit;
+        if (value > 0xFFFFFFFFu) return std::nullopt;
+    }
+    if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
+    return static_cast<char32_t>(value);
+}
+
+void apply_attributes(const MarkupStyle& style, std::string_view attributes, std::string_view content,
+                      TextRun& run) {
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t bar = attributes.find('|', start);
+        const std::string_view part = attributes.substr(start, bar == std::string_view::npos ? bar : bar - start);
+        if (const auto kv = match_key_value(part)) {
+            if (kv->key == "bg") {
+                run.background = parse_css_color(kv->value).value_or(kWhite);
+            } else if (kv->key == "it") {
+                run.italics = true;
+            } else if (kv->key == "stk") {
+                run.strikethrough = Strikethrough{1.0f, parse_css_color(kv->value).value_or(kWhite)};
+            } else if (kv->key == "font" && kv->value == "icon" && !content.empty()) {
+                if (const auto code = parse_icon_code(content)) {
+                    run.text.clear();
+                    append_utf8(run.text, *code);
+                    run.family = FontFamily::Icons;
+                }
+            }
+        } else {
+            run.color = parse_css_color(part).value_or(style.foreground);
+        }
+        if (bar == std::string_view::npos) break;
+        start = bar + 1;
+    }
+}
+
+}  // namespace
+
+void fill_layout_job_from_texts(const MarkupStyle& style, std::string_view text, LayoutJob& job) {
+    TextRun plain;
+    plain.family = FontFamily::Monospace;
+    plain.size = style.font_size;
+    plain.color = style.foreground;
+    auto append_plain = [&](std::string_view part) {
+        TextRun run = plain;
+        run.text.assign(part);
+        job.runs.push_back(std::move(run));
+    };
+
+    std::size_t pos = 0;
+    BlockScanner scanner(text);
+    while (const auto block = scanner.next()) {
+        if (block->start > pos) append_plain(text.substr(pos, block->start - pos));
+        TextRun run = plain;
+        run.text.assign(block->content);
+        apply_attributes(style, block->attributes, block->content, run);
+        job.runs.push_back(std::move(run));
+        pos = block->end;
+    }
+    if (pos < text.size()) append_plain(text.substr(pos));
+}
+
+}  // namespace orlune
