@@ -60,7 +60,8 @@ def parse_args(argv):
     p.add_argument("--no-greeting", action="store_true",
                    help="n'envoie que des réponses : ni accueil, ni connexion, ni horloge")
     p.add_argument("--log-received", metavar="FICHIER",
-                   help="ajoute chaque trame reçue à FICHIER, une ligne JSON par trame "
+                   help="ajoute chaque trame reçue à FICHIER, une ligne JSON par trame : "
+                        '{"time", "peer", "kind": "text" ou "binary", "text" ou "size"} '
                         "(le mot de passe est remplacé par ***)")
     p.add_argument("--tick", type=float, default=5.0, metavar="SECONDES",
                    help="l'heure du jeu avance de 10 minutes à chaque intervalle (défaut : 5)")

@@ -13,8 +13,9 @@ from .wire import BadRequest, REQ_PREFIX, cmd, encode_batch, interrupting, parse
 
 log = logging.getLogger("demo-server")
 
-NAME_RE = re.compile(r"^[^\W\d_][^\W\d_'-]{0,18}[^\W\d_]$|^[^\W\d_]{2}$")
-SOUND_NAME_RE = re.compile(r"^[\w-]{1,40}$")
+# Letters, with an inner apostrophe or hyphen: "Anne-Sophie", "D'Artagnan".
+NAME_RE = re.compile(r"[^\W\d_](?:[^\W\d_]|['-]){0,18}[^\W\d_]")
+SOUND_NAME_RE = re.compile(r"[\w-]{1,40}")
 MARKUP_RE = re.compile(r"&CLR\[[^\]]*\]|&ECL")
 BURST_LINES = 200
 BURST_BATCH = 50
@@ -82,6 +83,7 @@ class Session:
         self.name = None
         self.pos = START
         self.zstd = False
+        self.interrupts = False
         self.alarm_on = False
         self.anim_serial = 0
         self.layout = None
@@ -190,6 +192,7 @@ class Session:
             log.warning("%s : second hello ignoré", self.peer)
             return
         self.zstd = "zstd" in req.get("compression", [])
+        self.interrupts = "speech_interrupt" in req.get("features", [])
         self.world.join(self)
         if not self.world.options.greeting:
             self.name = self.free_name("Testeur")
@@ -217,7 +220,7 @@ class Session:
 
     def on_name(self, frame):
         name = frame.strip()
-        if not NAME_RE.match(name):
+        if not NAME_RE.fullmatch(name):
             self.send("Ce nom ne convient pas : de 2 à 20 lettres, sans espace ni chiffre. "
                       "Quel est votre nom ?")
             return
@@ -431,7 +434,7 @@ class Session:
         self.send(cmd("sound", event=arg))
 
     def do_play(self, arg):
-        if not SOUND_NAME_RE.match(arg):
+        if not SOUND_NAME_RE.fullmatch(arg):
             self.send("Jouer quel son ? Par exemple : jouer cloche.")
             return
         self.send(cmd("play", sound=arg))
@@ -454,7 +457,8 @@ class Session:
         self.send(cmd("title", text=text))
 
     def do_urgent(self, arg):
-        self.send(interrupting("&CLR[#ff5050]Urgence :&ECL un portail s'effondre sur la place !"))
+        text = "&CLR[#ff5050]Urgence :&ECL un portail s'effondre sur la place !"
+        self.send(interrupting(text) if self.interrupts else text)
 
     def do_refuse(self, arg):
         self.send(cmd("refused", notice="Ce client n'est plus accepté par le serveur de "

@@ -49,8 +49,14 @@ class ServerProcess:
         if self.proc.poll() is None:
             self.proc.send_signal(signal.SIGTERM)
         code = self.proc.wait(timeout=10)
+        self.proc.stdout.close()
         self.stderr.close()
         return code
+
+    def cleanup(self):
+        if self.proc.poll() is None:
+            self.stop()
+        self.dir.cleanup()
 
     def received_frames(self):
         with open(self.received, encoding="utf-8") as f:
@@ -129,10 +135,11 @@ class DemoWorldTest(unittest.IsolatedAsyncioTestCase):
 
     @classmethod
     def tearDownClass(cls):
-        cls.server.stop()
+        cls.server.cleanup()
 
     async def connect(self):
-        ws = await websockets.connect(self.server.url)
+        # Unbounded queue: a test that does not read everything still closes at once.
+        ws = await websockets.connect(self.server.url, max_queue=None)
         self.addAsyncCleanup(ws.close)
         return Client(ws)
 
@@ -286,6 +293,25 @@ class DemoWorldTest(unittest.IsolatedAsyncioTestCase):
                                  for i in range(1, 201)])
         self.assertGreater(client.binary_frames - before, 1)
 
+    async def test_client_without_zstd_gets_plain_text_frames(self):
+        client = await self.connect()
+        await client.send(HELLO.replace('["zstd"]', "[]"))
+        await client.until(lambda m: "Quel est votre nom" in m)
+        await client.request(op="recover", token="jeton")
+        await client.until(lambda m: m.startswith("&CLR[#e8c170]Place des Portails"))
+        await client.send("rafale")
+        seen = await client.until(lambda m: m.startswith("Rafale 200/200"))
+        self.assertEqual(sum(m.startswith("Rafale ") for m in seen), 200)
+        self.assertEqual(client.binary_frames, 0)
+
+    async def test_many_players_at_once(self):
+        clients = [await self.connect() for _ in range(20)]
+        names = [f"Foule{chr(ord('a') + i)}" for i in range(20)]
+        await asyncio.gather(*(log_in(c, n) for c, n in zip(clients, names)))
+        listed = lambda m: set(names) <= {e.split(" ")[0] for e in (command(m, "who") or {}).get("entries", [])}
+        for client in clients:
+            await client.until(listed)
+
     async def test_one_animation_command_per_type(self):
         client = await self.connect()
         await log_in(client, "Fanny")
@@ -311,7 +337,7 @@ class DemoWorldTest(unittest.IsolatedAsyncioTestCase):
         client = await self.connect()
         await log_in(client, "Gaspard")
         cases = [  # command -> predicate on the answer
-            ("livre", lambda m: (command(m, "book") or {}).get("chapters", [None] * 0).__len__() == 3),
+            ("livre", lambda m: len((command(m, "book") or {}).get("chapters", [])) == 3),
             ("alarme", lambda m: command(m, "alarm") is not None),
             ("alarme off", lambda m: command(m, "alarm_off") is not None),
             ("son orage", lambda m: (command(m, "sound") or {}).get("event") == "orage"),
@@ -368,7 +394,7 @@ class DemoWorldTest(unittest.IsolatedAsyncioTestCase):
 class QuietServerTest(unittest.IsolatedAsyncioTestCase):
     async def test_no_greeting_only_answers(self):
         server = ServerProcess("--no-greeting", "--tick", "0.1")
-        self.addCleanup(server.stop)
+        self.addCleanup(server.cleanup)
         async with websockets.connect(server.url) as ws:
             client = Client(ws)
             await client.send(HELLO)
@@ -405,8 +431,7 @@ class ProcessTest(unittest.IsolatedAsyncioTestCase):
                         await client.quiet(1)
                     self.assertEqual(ws.close_code, 1001)
             finally:
-                if server.proc.poll() is None:
-                    server.stop()
+                server.cleanup()
 
 
 if __name__ == "__main__":
