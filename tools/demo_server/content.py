@@ -33,7 +33,7 @@ SOUND_TRIGGERS = [
     {"pattern": "porte", "kind": "regex", "sound": "porte"},
     {"pattern": "(?i)tonnerre", "kind": "regex", "sound": "tonnerre"},
 ]
-SOUND_NAMES = sorted({name for spec in SOUND_EVENTS.values() for name in spec.split()}
+SOUND_NAMES = sorted({name for names in SOUND_EVENTS.values() for name in names.split()}
                      | {t["sound"] for t in SOUND_TRIGGERS})
 
 

@@ -30,6 +30,114 @@ ANIMATION_TYPES = [
 ]
 
 
+# What the client accepts in each command: key -> (required, check).
+def _uint(bits):
+    return lambda v: type(v) is int and 0 <= v < (1 << bits)
+
+
+def _int32(v):
+    return type(v) is int and -(1 << 31) <= v < (1 << 31)
+
+
+def _str(v):
+    return type(v) is str
+
+
+def _bool(v):
+    return type(v) is bool
+
+
+def _number(v):
+    return type(v) in (int, float)
+
+
+def _list(check):
+    return lambda v: type(v) is list and all(check(x) for x in v)
+
+
+def _one_of(*names):
+    return lambda v: v in names
+
+
+def _record(schema):
+    def check(v):
+        if type(v) is not dict:
+            return False
+        for key, (required, ok) in schema.items():
+            if key not in v:
+                if required:
+                    return False
+            elif not ok(v[key]):
+                return False
+        return True
+    return check
+
+
+def _req(check):
+    return (True, check)
+
+
+def _opt(check):
+    return (False, check)
+
+
+_ENTRIES = {"entries": _req(_list(_str))}
+CMD_SCHEMAS = {
+    "prompt": {"lines": _req(_list(_str))},
+    "mask": {"on": _req(_bool)},
+    "who": _ENTRIES, "group": _ENTRIES, "bless": _ENTRIES, "curs": _ENTRIES, "inter": _ENTRIES,
+    "exped": {"name": _req(_str), "countdown": _req(_str)},
+    "theme": {
+        "font_size": _opt(_number), "background_color": _opt(_str), "foreground_color": _opt(_str),
+        "screen_reader": _req(_bool), "speech_away": _opt(_str), "builtin_voice": _opt(_bool),
+        "voice_rate": _opt(_uint(16)), "voice_name": _opt(_str), "sounds": _opt(_bool),
+        "sound_events": _opt(lambda v: type(v) is dict and all(map(_str, v.values()))),
+        "sound_triggers": _opt(_list(_record({
+            "pattern": _req(_str), "kind": _opt(_one_of("joker", "regex")), "sound": _req(_str)}))),
+    },
+    "book": {"title": _req(_str), "version": _req(_str),
+             "chapters": _req(_list(_record({"title": _req(_str), "content": _req(_str)})))},
+    "map": {"rooms": _req(_list(lambda r: type(r) is list and len(r) == 6
+                                and all(map(_int32, r[:3])) and all(map(_uint(8), r[3:]))))},
+    "anim": {
+        "id": _req(_str), "header": _opt(_str), "lines": _req(_list(_str)),
+        "animation": _req(_one_of(*[
+            "none", "converge", "typewriter", "fade", "slide", "wave", "rainbow", "blink",
+            "scroll", "bounce", "shake", "pulse", "rise", "decode", "neon", "sweep", "gather",
+            "gradient", "color_cycle", "color_pulse", "color_wipe", "flicker"])),
+        "duration_ms": _req(_uint(32)), "cycles": _req(_uint(32)),
+        "zone": _req(_record({"width": _req(_uint(32)), "border": _req(_bool),
+                              "border_color": _opt(_str), "title": _opt(_str),
+                              "align": _req(_one_of("left", "center", "right"))})),
+        "params": _req(_record({"split": _req(_one_of("halves", "alternate")),
+                                "easing": _req(_one_of("linear", "ease_out", "ease_in_out")),
+                                "stagger_ms": _req(_uint(32)), "color_from": _opt(_str),
+                                "color_to": _opt(_str), "colors": _opt(_list(_str)),
+                                "fade_in": _req(_bool)})),
+    },
+    "world": {"players": _req(_uint(32)), "time": _req(_str), "season": _req(_str),
+              "weather": _req(_str), "cycle": _opt(_str), "server_version": _opt(_str)},
+    "news": {"articles": _req(_list(_record({
+                 "date": _opt(_str), "title": _opt(_str), "body": _opt(_str),
+                 "server_version": _opt(_str), "client_version": _opt(_str)}))),
+             "offset": _req(_uint(64)), "total": _req(_uint(64))},
+    "alarm": {"title": _req(_str), "message": _req(_str)},
+    "alarm_off": {},
+    "title": {"text": _req(_str)},
+    "refused": {"notice": _req(_str)},
+    "completions": {"line": _req(_str), "start": _req(_uint(64)), "candidates": _req(_list(_str))},
+    "sound": {"event": _req(_str)},
+    "play": {"sound": _req(_str)},
+}
+
+
+def assert_readable_command(message):
+    body = json.loads(message[4:])
+    schema = CMD_SCHEMAS.get(body.get("op"))
+    if schema is None or not _record(schema)(body):
+        raise AssertionError(f"command the client would reject: {message[:300]}")
+
+
 class ServerProcess:
     def __init__(self, *args):
         self.dir = tempfile.TemporaryDirectory()
@@ -68,7 +176,8 @@ class ServerProcess:
 
 
 class Client:
-    """Collects every game message, unpacking compressed batches."""
+    """Collects every game message, unpacking compressed batches; every
+    command that passes through is checked against what the client reads."""
 
     def __init__(self, ws):
         self.ws = ws
@@ -92,6 +201,8 @@ class Client:
                 else:
                     messages = [frame]
                 for m in messages:
+                    if m.startswith("&CMD"):
+                        assert_readable_command(m)
                     seen.append(m)
                     if predicate(m):
                         return seen
