@@ -20,6 +20,7 @@ MARKUP_RE = re.compile(r"&CLR\[[^\]]*\]|&ECL")
 BURST_LINES = 200
 BURST_BATCH = 50
 MAX_ECHO = 300
+MAX_COMPLETE = 1000
 
 NEW, NAME, PASSWORD, GAME, CLOSED = "new", "name", "password", "game", "closed"
 
@@ -56,6 +57,8 @@ def completion_pool(command, world):
 
 def complete(line, world):
     """(start, candidates) for the word at the end of line; start counts characters."""
+    if len(line) > MAX_COMPLETE:
+        return 0, []
     start = len(line)
     while start > 0 and not line[start - 1].isspace():
         start -= 1

@@ -504,7 +504,7 @@ class DemoWorldTest(unittest.IsolatedAsyncioTestCase):
 
 class QuietServerTest(unittest.IsolatedAsyncioTestCase):
     async def test_no_greeting_only_answers(self):
-        server = ServerProcess("--no-greeting", "--tick", "0.1")
+        server = await asyncio.to_thread(ServerProcess, "--no-greeting", "--tick", "0.1")
         self.addCleanup(server.cleanup)
         async with websockets.connect(server.url) as ws:
             client = Client(ws)
@@ -520,13 +520,15 @@ class QuietServerTest(unittest.IsolatedAsyncioTestCase):
 class ProcessTest(unittest.IsolatedAsyncioTestCase):
     async def test_tls_with_generated_certificate_then_sigterm(self):
         with tempfile.TemporaryDirectory() as folder:
-            out = subprocess.run([sys.executable, LAUNCHER, "--generate-cert", folder],
-                                 capture_output=True, text=True, check=True).stdout
+            out = (await asyncio.to_thread(
+                subprocess.run, [sys.executable, LAUNCHER, "--generate-cert", folder],
+                capture_output=True, text=True, check=True)).stdout
             paths = dict(line.split(" ", 1) for line in out.splitlines())
             self.assertEqual(set(paths), {"ca", "cert", "key"})
             self.assertEqual(os.stat(paths["key"]).st_mode & 0o077, 0)
-            server = ServerProcess("--tls-cert", paths["cert"], "--tls-key", paths["key"],
-                                   "--ready-file", os.path.join(folder, "ready"))
+            server = await asyncio.to_thread(
+                ServerProcess, "--tls-cert", paths["cert"], "--tls-key", paths["key"],
+                "--ready-file", os.path.join(folder, "ready"))
             try:
                 self.assertRegex(server.url, r"^wss://127\.0\.0\.1:\d+/ws$")
                 with open(os.path.join(folder, "ready")) as f:
