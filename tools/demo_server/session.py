@@ -127,6 +127,7 @@ class Session:
 
     def disconnected(self):
         if self.state != CLOSED:
+            log.info("%s : départ%s", self.peer, f" ({self.name})" if self.in_game else "")
             self.world.leave(self)
             self.state = CLOSED
 
@@ -196,6 +197,7 @@ class Session:
             return
         self.zstd = "zstd" in req.get("compression", [])
         self.interrupts = "speech_interrupt" in req.get("features", [])
+        log.info("%s : hello du client %s", self.peer, plain(req["client_version"], 40))
         self.world.join(self)
         if not self.world.options.greeting:
             self.name = self.free_name("Testeur")
@@ -242,6 +244,7 @@ class Session:
         self.enter_game()
 
     def enter_game(self):
+        log.info("%s : %s entre dans le jeu", self.peer, self.name)
         self.state = GAME
         self.pos = START
         status = content.STATUS
