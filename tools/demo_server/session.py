@@ -241,6 +241,8 @@ class Session:
     def on_password(self):
         # Any password opens the demo world; it is neither kept nor logged.
         self.send(cmd("mask", on=False))
+        # Someone may have taken the name while we typed the password.
+        self.name = self.free_name(self.name)
         self.enter_game()
 
     def enter_game(self):
