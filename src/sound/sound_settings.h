@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "protocol/messages.h"
@@ -29,5 +30,12 @@ struct SoundSettings {
 
 // A compiled trigger, or nothing when the pattern is refused.
 std::optional<Trigger> compile_trigger(const proto::TextTrigger& trigger);
+
+// The expression for a wildcard pattern: whole line, any case, "*" for any
+// run of characters, "?" for exactly one, everything else literal.
+std::string joker_to_regex(std::string_view pattern);
+
+// True when the trigger's expression matches somewhere in the line.
+bool trigger_matches(const Trigger& trigger, std::string_view line);
 
 }  // namespace orlune::sound
