@@ -185,7 +185,15 @@ public:
     bool system_voice_active() const;
     void make_native_speech();
     void voice_to_speak(const std::string& text, bool interrupt);
+    // Once per frame, after the panels: status, announcements, game text
+    // (only while the game view is shown), review lines, the live region.
     void speak_pending();
+    // Silences the system voice at once and drops its queue.
+    void cancel_system_voice();
+    // The Ctrl rule, once per frame; does nothing unless the system voice is active.
+    void watch_ctrl(CtrlInput input);
+    void speak_game_text(bool away);
+    void add_review_lines(std::vector<std::string> lines);
 };
 
 }  // namespace orlune

@@ -1,12 +1,48 @@
 #pragma once
 // Speaks through NVDA, else JAWS, else the live region of the window.
+#include <array>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "app/speech/jaws.h"
+#include "app/speech/nvda_client.h"
 
 namespace orlune {
 
+// The four live-region texts, in the order the window publishes them.
+enum class LiveSlot { Polite0 = 0, Polite1 = 1, Assertive0 = 2, Assertive1 = 3 };
+using LiveTexts = std::array<std::string, 4>;
+
 class NativeSpeech {
 public:
-    virtual ~NativeSpeech() = default;
+    // Either back-end may be absent. `has_foreground_window` tells whether the
+    // system shows any window in front at all.
+    NativeSpeech(std::unique_ptr<NvdaClient> nvda, std::unique_ptr<Jaws> jaws,
+                 std::function<bool()> has_foreground_window);
+
+    void say(const std::string& text, bool interrupt);
+
+    // Once per frame: the texts gathered since the last frame go into the
+    // slot of each pair that was emptied last time, so a repeated text still
+    // changes a node's value and is announced again. Returns the four texts.
+    const LiveTexts& draw();
+
+    const LiveTexts& live_texts() const { return live_texts_; }
+
+private:
+    bool say_nvda(const std::string& text, bool interrupt);
+    static void take_pending(std::vector<std::string>& pending, LiveTexts& texts,
+                             LiveSlot first, bool& flip);
+
+    std::unique_ptr<NvdaClient> nvda_;
+    std::unique_ptr<Jaws> jaws_;
+    std::function<bool()> has_foreground_window_;
+    LiveTexts live_texts_;
+    std::array<std::vector<std::string>, 2> pending_;  // 0 normal, 1 interrupt
+    bool polite_flip_ = false;
+    bool assertive_flip_ = false;
 };
 
 }  // namespace orlune

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +25,16 @@ struct SpeechItem {
 // Whether the window is in the background, read at the start of each frame.
 struct FocusWatch {
     bool away = false;
+
+    void begin_frame(bool window_has_focus) { away = !window_has_focus; }
+};
+
+// This frame's keyboard as the Ctrl rule sees it: `ctrl` is the Ctrl
+// modifier held; `other` is Alt or Shift held, or any key, typed-text or
+// paste event in this frame.
+struct CtrlInput {
+    bool ctrl = false;
+    bool other = false;
 };
 
 inline constexpr std::size_t kReviewLimit = 1000;

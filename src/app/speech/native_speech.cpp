@@ -1,0 +1,64 @@
+#include "app/speech/native_speech.h"
+
+#include "app/speech/braille_text.h"
+#include "app/speech/speech_trace.h"
+#include "app/speech/ssml.h"
+
+namespace orlune {
+
+NativeSpeech::NativeSpeech(std::unique_ptr<NvdaClient> nvda, std::unique_ptr<Jaws> jaws,
+                           std::function<bool()> has_foreground_window)
+    : nvda_(std::move(nvda)),
+      jaws_(std::move(jaws)),
+      has_foreground_window_(std::move(has_foreground_window)) {}
+
+void NativeSpeech::say(const std::string& text, bool interrupt) {
+    if (has_foreground_window_ && !has_foreground_window_()) {
+        trace_speech_dropped(text, "aucune fenêtre au premier plan");
+        return;
+    }
+    if (say_nvda(text, interrupt)) return;
+    if (jaws_ && jaws_->say(text, interrupt)) {
+        trace_speech("jaws", interrupt, text);
+        return;
+    }
+    trace_speech("région", interrupt, text);
+    pending_[interrupt ? 1 : 0].push_back(text);
+}
+
+bool NativeSpeech::say_nvda(const std::string& text, bool interrupt) {
+    // Asked on every text so that a restarted NVDA is found again.
+    if (!nvda_ || nvda_->test_if_running() != 0) return false;
+    trace_speech("nvda", interrupt, text);
+    const std::int32_t priority = interrupt ? kNvdaPriorityNow : kNvdaPriorityNormal;
+    if (nvda_->speak_ssml(ssml_document(text), kNvdaSymbolLevelUnchanged, priority, true) != 0) {
+        if (interrupt) nvda_->cancel_speech();
+        nvda_->speak_text(text);
+    }
+    nvda_->braille_message(nvda_braille_text(text));
+    return true;
+}
+
+void NativeSpeech::take_pending(std::vector<std::string>& pending, LiveTexts& texts,
+                                LiveSlot first, bool& flip) {
+    if (pending.empty()) return;
+    std::vector<std::string> batch;
+    batch.swap(pending);
+    std::string joined;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        if (i) joined += '\n';
+        joined += batch[i];
+    }
+    const std::size_t base = static_cast<std::size_t>(first);
+    texts[base + (flip ? 1 : 0)] = std::move(joined);
+    texts[base + (flip ? 0 : 1)].clear();
+    flip = !flip;
+}
+
+const LiveTexts& NativeSpeech::draw() {
+    take_pending(pending_[0], live_texts_, LiveSlot::Polite0, polite_flip_);
+    take_pending(pending_[1], live_texts_, LiveSlot::Assertive0, assertive_flip_);
+    return live_texts_;
+}
+
+}  // namespace orlune

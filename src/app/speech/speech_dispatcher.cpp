@@ -1,0 +1,132 @@
+// Which texts are spoken, when, and through which back-end.
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/client_app.h"
+#include "app/markup/strip_formatting.h"
+#include "app/speech/native_speech.h"
+#include "app/speech/speech_platform.h"
+#include "app/speech/speech_trace.h"
+#include "app/speech/voice_engine.h"
+#include "common/text.h"
+
+namespace orlune {
+
+bool ClientApp::system_voice_active() const {
+    return voice_settings.builtin && voice_engine != nullptr;
+}
+
+void ClientApp::make_native_speech() {
+    if (!focus_watch) focus_watch = FocusWatch{};
+    if (native_speech) return;
+    std::unique_ptr<NvdaClient> nvda;
+    std::unique_ptr<Jaws> jaws;
+    std::function<bool()> foreground;
+    if (auto speech = platform.speech) {
+        nvda = speech->load_nvda();
+        jaws = speech->make_jaws();
+        foreground = [speech] { return speech->has_foreground_window(); };
+    }
+    native_speech = std::make_unique<NativeSpeech>(std::move(nvda), std::move(jaws),
+                                                   std::move(foreground));
+}
+
+void ClientApp::voice_to_speak(const std::string& text, bool interrupt) {
+    if (system_voice_active()) {
+        trace_speech("voix", interrupt, text);
+        voice_engine->say(text, interrupt, voice_settings.voice_name, voice_settings.rate);
+    } else if (native_speech) {
+        native_speech->say(text, interrupt);
+    }
+}
+
+void ClientApp::cancel_system_voice() {
+    if (voice_engine) voice_engine->cancel();
+}
+
+void ClientApp::watch_ctrl(CtrlInput input) {
+    if (system_voice_active()) voice_engine->watch_ctrl(input);
+}
+
+namespace {
+
+std::string absence_summary(std::uint64_t missed) {
+    return "Pendant votre absence, " + std::to_string(missed) + " message" +
+           (missed >= 2 ? "s" : "") + " : au journal, au-dessus de la ligne de saisie.";
+}
+
+}  // namespace
+
+void ClientApp::speak_pending() {
+    if (voice_settings.builtin && !voice_engine && platform.speech) {
+        voice_engine = platform.speech->make_voice_engine();
+    }
+    const bool away = focus_watch && focus_watch->away;
+    if (away && !was_away && system_voice_active() && speech_away != SpeechAway::All) {
+        voice_engine->purge();
+    }
+    was_away = away;
+
+    if (auto status = std::exchange(status_announcement, std::nullopt)) {
+        voice_to_speak(*status, false);
+    }
+
+    std::vector<std::string> said;
+    said.swap(announcements);
+    if (screen_reader) {
+        for (const std::string& text : said) voice_to_speak(text, false);
+    }
+
+    if (in_game) speak_game_text(away);
+
+    if (native_speech) native_speech->draw();
+}
+
+void ClientApp::speak_game_text(bool away) {
+    if (missed_while_away > 0 && !away) {
+        voice_to_speak(absence_summary(std::exchange(missed_while_away, 0)), false);
+    }
+
+    std::vector<SpeechItem> queue;
+    queue.swap(speech_queue);
+    std::vector<std::string> new_lines;
+    for (SpeechItem& item : queue) {
+        std::string plain = strip_formatting(item.text);
+        for (std::string_view line : split_lines(plain)) {
+            std::string_view trimmed = trim(line);
+            if (!trimmed.empty()) new_lines.emplace_back(trimmed);
+        }
+        if (trim(plain).empty()) continue;
+        const bool heard = !away || speech_away == SpeechAway::All ||
+                           (speech_away == SpeechAway::Urgent && item.interrupt);
+        if (heard) {
+            voice_to_speak(plain, item.interrupt);
+        } else {
+            ++missed_while_away;
+        }
+    }
+    add_review_lines(std::move(new_lines));
+}
+
+void ClientApp::add_review_lines(std::vector<std::string> lines) {
+    if (lines.empty()) return;
+    const std::size_t old_length = review_lines.size();
+    const std::size_t old_pos = review_pos;
+    review_lines.insert(review_lines.end(), std::make_move_iterator(lines.begin()),
+                        std::make_move_iterator(lines.end()));
+    std::size_t removed = 0;
+    if (review_lines.size() > kReviewLimit) {
+        removed = review_lines.size() - kReviewLimit;
+        review_lines.erase(review_lines.begin(),
+                           review_lines.begin() + static_cast<std::ptrdiff_t>(removed));
+    }
+    if (old_pos < old_length) {
+        review_pos = old_pos > removed ? old_pos - removed : 0;
+    } else {
+        review_pos = review_lines.size();
+    }
+}
+
+}  // namespace orlune

@@ -1,0 +1,35 @@
+#include "app/speech/speech_trace.h"
+
+#include <string>
+
+#include "common/log.h"
+
+namespace orlune {
+namespace {
+
+// One log line per text, whatever its line feeds.
+std::string one_line(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+void trace_speech(std::string_view backend, bool interrupt, std::string_view text) {
+    if (!spdlog::should_log(spdlog::level::debug)) return;
+    spdlog::debug("parole {} interruption={} : {}", backend, interrupt ? "oui" : "non",
+                  one_line(text));
+}
+
+void trace_speech_dropped(std::string_view text, std::string_view reason) {
+    if (!spdlog::should_log(spdlog::level::debug)) return;
+    spdlog::debug("parole perdue ({}) : {}", reason, one_line(text));
+}
+
+}  // namespace orlune

@@ -1,0 +1,47 @@
+#pragma once
+// Linux: no NVDA, no JAWS; the system voice is Speech Dispatcher. Connecting
+// and listing voices run on a background thread started here.
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "app/speech/speech_platform.h"
+#include "app/speech/voice_names_cache.h"
+#include "linux_speech/speechd_connection.h"
+
+namespace orlune {
+
+class SpeechdPlatform : public SpeechPlatform {
+public:
+    // `socket_path` names a private daemon; without it the user's own is
+    // used, started on demand.
+    explicit SpeechdPlatform(std::optional<std::string> socket_path = std::nullopt);
+    ~SpeechdPlatform() override;
+
+    std::unique_ptr<NvdaClient> load_nvda() override { return nullptr; }
+    std::unique_ptr<Jaws> make_jaws() override { return nullptr; }
+    std::unique_ptr<VoiceEngine> make_voice_engine() override;
+    bool has_foreground_window() override { return true; }
+    std::vector<proto::VoiceInfo> available_voices() override;
+
+    // Test hook: waits until the background work has finished or the time
+    // has passed; true when it finished.
+    bool wait_ready(double seconds);
+
+private:
+    void run();
+
+    std::optional<std::string> socket_path_;
+    std::shared_ptr<VoiceNamesCache> french_voices_ = std::make_shared<VoiceNamesCache>();
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    bool finished_ = false;
+    std::shared_ptr<SpeechdConnection> connection_;
+    std::thread worker_;
+};
+
+}  // namespace orlune

@@ -1,0 +1,30 @@
+#pragma once
+// The system voice on Linux, spoken by Speech Dispatcher.
+#include <memory>
+#include <optional>
+
+#include "app/speech/voice_choice.h"
+#include "app/speech/voice_engine.h"
+#include "app/speech/voice_names_cache.h"
+#include "linux_speech/speechd_connection.h"
+
+namespace orlune {
+
+class SpeechdVoice : public VoiceEngine {
+public:
+    SpeechdVoice(std::shared_ptr<SpeechdConnection> connection,
+                 std::shared_ptr<const VoiceNamesCache> french_voices);
+
+    void say(const std::string& text, bool interrupt, const std::optional<std::string>& voice_name,
+             std::uint16_t rate) override;
+    void cancel() override;
+
+private:
+    void apply(const std::optional<std::string>& voice_name, std::uint16_t rate);
+
+    std::shared_ptr<SpeechdConnection> connection_;
+    std::shared_ptr<const VoiceNamesCache> french_voices_;
+    std::optional<AppliedVoice> applied_;
+};
+
+}  // namespace orlune

@@ -1,0 +1,110 @@
+#include "app/speech/native_speech.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "speech_fakes.h"
+
+namespace orlune {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::FakeSpeechPlatform;
+using testing::Spoken;
+
+struct Rig {
+    FakeSpeechPlatform system;
+    std::unique_ptr<NativeSpeech> speech;
+
+    void start() {
+        speech = std::make_unique<NativeSpeech>(system.load_nvda(), system.make_jaws(),
+                                                [this] { return system.foreground; });
+    }
+};
+
+TEST(NativeSpeech, NvdaGetsEscapedSsmlAndOneBrailleLine) {
+    Rig rig;
+    rig.system.nvda_installed = true;
+    rig.start();
+    rig.speech->say("a & b\n<c>", false);
+    rig.speech->say("vite", true);
+    EXPECT_THAT(
+        rig.system.nvda->calls,
+        ElementsAre(
+            "ssml s-1 p0 async: <speak xml:lang=\"fr-FR\">a &amp; b<break strength=\"medium\"/>"
+            "&lt;c&gt;</speak>",
+            "braille: a & b <c>",
+            "ssml s-1 p2 async: <speak xml:lang=\"fr-FR\">vite</speak>", "braille: vite"));
+    EXPECT_THAT(rig.speech->draw(), ::testing::Each(""));
+}
+
+TEST(NativeSpeech, FailedSsmlFallsBackToPlainTextCancellingOnlyForInterrupts) {
+    struct Case {
+        bool interrupt;
+        std::vector<std::string> after_ssml;
+    };
+    for (const Case& c : {Case{false, {"text: x < y", "braille: x < y"}},
+                          Case{true, {"cancel", "text: x < y", "braille: x < y"}}}) {
+        Rig rig;
+        rig.system.nvda_installed = true;
+        rig.system.nvda->ssml_result = 1;
+        rig.start();
+        rig.speech->say("x < y", c.interrupt);
+        auto calls = rig.system.nvda->calls;
+        ASSERT_FALSE(calls.empty());
+        calls.erase(calls.begin());
+        EXPECT_EQ(calls, c.after_ssml) << "interrupt " << c.interrupt;
+    }
+}
+
+TEST(NativeSpeech, FallsFromNvdaToJawsToTheLiveRegion) {
+    Rig rig;
+    rig.system.nvda_installed = true;
+    rig.system.jaws_installed = true;
+    rig.start();
+    rig.system.nvda->running = false;
+    rig.speech->say("pour jaws", true);
+    rig.system.jaws->running = false;
+    rig.speech->say("pour la région", false);
+    rig.system.nvda->running = true;  // a restarted NVDA is found again
+    rig.speech->say("pour nvda", false);
+
+    EXPECT_THAT(rig.system.jaws->said, ElementsAre(Spoken{"pour jaws", true}));
+    EXPECT_EQ(rig.speech->draw()[0], "pour la région");
+    ASSERT_EQ(rig.system.nvda->calls.size(), 2u);
+    EXPECT_THAT(rig.system.nvda->calls[1], "braille: pour nvda");
+}
+
+TEST(NativeSpeech, TextsAreLostWhileNoWindowIsInFront) {
+    Rig rig;
+    rig.system.nvda_installed = true;
+    rig.start();
+    rig.system.foreground = false;
+    rig.speech->say("perdu", false);
+    rig.system.nvda->running = false;
+    rig.speech->say("perdu aussi", true);
+    rig.system.foreground = true;
+    rig.speech->draw();
+    EXPECT_TRUE(rig.system.nvda->calls.empty());
+    EXPECT_THAT(rig.speech->live_texts(), ::testing::Each(""));
+}
+
+TEST(NativeSpeech, LiveSlotsAlternateSoARepeatedTextIsAnnouncedAgain) {
+    Rig rig;
+    rig.start();
+    rig.speech->say("Bonjour", false);
+    EXPECT_THAT(rig.speech->draw(), ElementsAre("Bonjour", "", "", ""));
+    // A frame with nothing new keeps the slots as they are.
+    EXPECT_THAT(rig.speech->draw(), ElementsAre("Bonjour", "", "", ""));
+    rig.speech->say("Bonjour", false);
+    EXPECT_THAT(rig.speech->draw(), ElementsAre("", "Bonjour", "", ""));
+    rig.speech->say("un", false);
+    rig.speech->say("deux", false);
+    rig.speech->say("Attention", true);
+    EXPECT_THAT(rig.speech->draw(), ElementsAre("un\ndeux", "", "Attention", ""));
+    rig.speech->say("Attention", true);
+    EXPECT_THAT(rig.speech->draw(), ElementsAre("un\ndeux", "", "", "Attention"));
+}
+
+}  // namespace
+}  // namespace orlune

@@ -1,0 +1,289 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/client_app.h"
+#include "app/speech/native_speech.h"
+#include "app/speech/voice_engine.h"
+#include "speech_fakes.h"
+
+#include <sstream>
+
+#include <spdlog/spdlog.h>
+#include <spdlog/sinks/ostream_sink.h>
+
+namespace orlune {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::FakeSpeechPlatform;
+using testing::Spoken;
+
+// A client in the game view with JAWS running, so every text it speaks
+// through the screen reader is recorded in order.
+struct Client {
+    std::shared_ptr<FakeSpeechPlatform> system = make_system();
+    ClientApp app{platform_with(system)};
+
+    static Platform platform_with(std::shared_ptr<SpeechPlatform> speech) {
+        Platform platform;
+        platform.speech = std::move(speech);
+        return platform;
+    }
+
+    static std::shared_ptr<FakeSpeechPlatform> make_system() {
+        auto system = std::make_shared<FakeSpeechPlatform>();
+        system->jaws_installed = true;
+        return system;
+    }
+
+    Client() {
+        app.in_game = true;
+        app.make_native_speech();
+    }
+
+    void frame(bool focused = true) {
+        app.focus_watch->begin_frame(focused);
+        app.speak_pending();
+    }
+    void queue(std::string text, bool interrupt = false) {
+        app.speech_queue.push_back({interrupt, std::move(text)});
+    }
+    std::vector<Spoken>& heard() { return system->jaws->said; }
+};
+
+TEST(SpeechDispatcher, AwayPolicies) {
+    struct Case {
+        SpeechAway policy;
+        bool interrupt;
+        bool spoken;
+    };
+    const Case cases[] = {
+        {SpeechAway::Silent, false, false}, {SpeechAway::Silent, true, false},
+        {SpeechAway::Urgent, false, false}, {SpeechAway::Urgent, true, true},
+        {SpeechAway::All, false, true},     {SpeechAway::All, true, true},
+    };
+    for (const Case& c : cases) {
+        Client client;
+        client.app.speech_away = c.policy;
+        client.queue("Un loup hurle.", c.interrupt);
+        client.frame(/*focused=*/false);
+        const std::vector<Spoken> expected =
+            c.spoken ? std::vector<Spoken>{{"Un loup hurle.", c.interrupt}} : std::vector<Spoken>{};
+        EXPECT_EQ(client.heard(), expected)
+            << "policy " << static_cast<int>(c.policy) << " interrupt " << c.interrupt;
+        EXPECT_EQ(client.app.missed_while_away, c.spoken ? 0u : 1u);
+        // Every text reaches the review list, spoken or not.
+        EXPECT_THAT(client.app.review_lines, ElementsAre("Un loup hurle."));
+    }
+}
+
+TEST(SpeechDispatcher, AbsenceSummaryOnReturn) {
+    const std::pair<int, const char*> cases[] = {
+        {1, "Pendant votre absence, 1 message : au journal, au-dessus de la ligne de saisie."},
+        {3, "Pendant votre absence, 3 messages : au journal, au-dessus de la ligne de saisie."},
+    };
+    for (const auto& [missed, summary] : cases) {
+        Client client;
+        for (int i = 0; i < missed; ++i) client.queue("texte " + std::to_string(i));
+        client.frame(false);
+        client.frame(false);  // still away: no summary yet
+        EXPECT_TRUE(client.heard().empty());
+        client.queue("retour");
+        client.frame(true);
+        EXPECT_THAT(client.heard(), ElementsAre(Spoken{summary, false}, Spoken{"retour", false}));
+        EXPECT_EQ(client.app.missed_while_away, 0u);
+    }
+}
+
+TEST(SpeechDispatcher, MarkersOnlyTextIsNeitherSpokenCountedNorReviewed) {
+    Client client;
+    client.queue("&CLR[#ff0000] &ECL \n&CLR[b]&ECL  ", true);
+    client.frame(false);
+    client.app.speech_away = SpeechAway::All;
+    client.queue("&CLR[#ff0000] &ECL");
+    client.frame(true);
+    EXPECT_TRUE(client.heard().empty());
+    EXPECT_EQ(client.app.missed_while_away, 0u);
+    EXPECT_TRUE(client.app.review_lines.empty());
+}
+
+TEST(SpeechDispatcher, SpeaksPlainTextAndReviewsTrimmedLines) {
+    Client client;
+    client.queue("&CLR[#00ff00]Salut&ECL  \n\n  toi  ", true);
+    client.frame();
+    EXPECT_THAT(client.heard(), ElementsAre(Spoken{"Salut  \n\n  toi  ", true}));
+    EXPECT_THAT(client.app.review_lines, ElementsAre("Salut", "toi"));
+    EXPECT_EQ(client.app.review_pos, 2u);
+}
+
+TEST(SpeechDispatcher, ReviewListKeepsTheNewestThousandLines) {
+    struct Case {
+        std::size_t cursor, expected;
+    };
+    for (const Case& c : {Case{10, 7}, Case{2, 0}, Case{998, 1000}}) {
+        Client client;
+        for (int i = 0; i < 998; ++i) client.app.review_lines.push_back("ligne " + std::to_string(i));
+        client.app.review_pos = c.cursor;
+        client.queue("a\nb\nc\nd\ne");
+        client.frame();
+        ASSERT_EQ(client.app.review_lines.size(), 1000u);
+        EXPECT_EQ(client.app.review_lines.front(), "ligne 3");
+        EXPECT_EQ(client.app.review_lines.back(), "e");
+        EXPECT_EQ(client.app.review_pos, c.expected) << "cursor " << c.cursor;
+    }
+}
+
+TEST(SpeechDispatcher, GameTextWaitsWhileTheWelcomeScreenShows) {
+    Client client;
+    client.app.in_game = false;
+    client.app.missed_while_away = 2;
+    client.queue("Bienvenue, voyageur.");
+    client.app.status_announcement = "Serveur en ligne.";
+    client.frame();
+    EXPECT_THAT(client.heard(), ElementsAre(Spoken{"Serveur en ligne.", false}));
+    EXPECT_EQ(client.app.speech_queue.size(), 1u);
+    EXPECT_EQ(client.app.missed_while_away, 2u);
+
+    client.app.in_game = true;
+    client.frame();
+    EXPECT_EQ(client.heard().back(), (Spoken{"Bienvenue, voyageur.", false}));
+    EXPECT_TRUE(client.app.speech_queue.empty());
+}
+
+TEST(SpeechDispatcher, AnnouncementsOnlyForScreenReaderPlayers) {
+    for (bool screen_reader : {false, true}) {
+        Client client;
+        client.app.screen_reader = screen_reader;
+        client.app.announcements = {"Aucune suggestion."};
+        client.app.status_announcement = "Connexion au serveur en cours.";
+        client.queue("Il pleut.");
+        client.frame();
+        std::vector<Spoken> expected = {{"Connexion au serveur en cours.", false}};
+        if (screen_reader) expected.push_back({"Aucune suggestion.", false});
+        expected.push_back({"Il pleut.", false});
+        EXPECT_EQ(client.heard(), expected) << "screen reader " << screen_reader;
+        EXPECT_TRUE(client.app.announcements.empty());
+        EXPECT_FALSE(client.app.status_announcement);
+    }
+}
+
+TEST(SpeechDispatcher, LiveRegionAnnouncesTheSameTextTwice) {
+    Client client;
+    client.system->jaws->running = false;
+    client.queue("Un bruit.");
+    client.frame();
+    EXPECT_THAT(client.app.native_speech->live_texts(), ElementsAre("Un bruit.", "", "", ""));
+    client.queue("Un bruit.");
+    client.frame();
+    EXPECT_THAT(client.app.native_speech->live_texts(), ElementsAre("", "Un bruit.", "", ""));
+}
+
+TEST(SpeechDispatcher, SystemVoiceIsRetriedEachFrameAndUsesTheSettings) {
+    Client client;
+    client.system->voice_failures_left = 1;
+    client.app.voice_settings = {std::string("Julie"), 150, true};
+    client.queue("premier");
+    client.frame();
+    EXPECT_EQ(client.system->voice_attempts, 1);
+    EXPECT_THAT(client.heard(), ElementsAre(Spoken{"premier", false}));
+
+    client.queue("second", true);
+    client.frame();
+    EXPECT_EQ(client.system->voice_attempts, 2);
+    ASSERT_EQ(client.system->voice->said.size(), 1u);
+    const auto& said = client.system->voice->said[0];
+    EXPECT_EQ(said.text, "second");
+    EXPECT_TRUE(said.interrupt);
+    EXPECT_EQ(said.voice_name, "Julie");
+    EXPECT_EQ(said.rate, 150);
+
+    client.frame();
+    EXPECT_EQ(client.system->voice_attempts, 2);
+}
+
+TEST(SpeechDispatcher, FocusLossSilencesTheSystemVoiceOnceUnlessEverythingIsSpoken) {
+    for (SpeechAway policy : {SpeechAway::Silent, SpeechAway::Urgent, SpeechAway::All}) {
+        Client client;
+        client.app.voice_settings.builtin = true;
+        client.app.speech_away = policy;
+        client.frame(true);
+        client.frame(false);
+        client.frame(false);
+        client.frame(true);
+        EXPECT_EQ(client.system->voice->cancels, policy == SpeechAway::All ? 0 : 1)
+            << static_cast<int>(policy);
+    }
+}
+
+TEST(SpeechDispatcher, SystemVoiceOnlyWhileBuiltin) {
+    Client client;
+    client.app.voice_settings.builtin = true;
+    client.frame();
+    ASSERT_TRUE(client.app.system_voice_active());
+    client.app.watch_ctrl({true, false});
+    client.app.watch_ctrl({false, false});
+    EXPECT_EQ(client.system->voice->cancels, 1);
+    client.app.cancel_system_voice();
+    EXPECT_EQ(client.system->voice->cancels, 2);
+
+    // The engine is kept but no longer used.
+    client.app.voice_settings.builtin = false;
+    client.app.watch_ctrl({true, false});
+    client.app.watch_ctrl({false, false});
+    client.app.voice_to_speak("Alt+Haut", true);
+    EXPECT_EQ(client.system->voice->cancels, 2);
+    EXPECT_TRUE(client.system->voice->said.empty());
+    EXPECT_THAT(client.heard(), ElementsAre(Spoken{"Alt+Haut", true}));
+}
+
+TEST(SpeechDispatcher, WithoutSpeechServicesTextsGoToTheLiveRegion) {
+    ClientApp app{Platform{}};
+    app.voice_settings.builtin = true;
+    app.make_native_speech();
+    app.voice_to_speak("seul", false);
+    app.speak_pending();
+    EXPECT_FALSE(app.voice_engine);
+    EXPECT_EQ(app.native_speech->live_texts()[0], "seul");
+}
+
+TEST(SpeechDispatcher, NothingFromTheMaskedFieldIsSpoken) {
+    Client client;
+    client.app.mask = true;
+    client.app.input = "motdepasse";
+    client.app.screen_reader = true;
+    client.queue("Votre mot de passe :");
+    client.frame();
+    for (const Spoken& s : client.heard()) EXPECT_EQ(s.text.find("motdepasse"), std::string::npos);
+    for (const std::string& line : client.app.review_lines) {
+        EXPECT_EQ(line.find("motdepasse"), std::string::npos);
+    }
+}
+
+TEST(SpeechDispatcher, DebugTraceNamesTheBackEndAndTheInterrupt) {
+    std::ostringstream out;
+    auto previous = spdlog::default_logger();
+    auto logger = std::make_shared<spdlog::logger>(
+        "trace", std::make_shared<spdlog::sinks::ostream_sink_mt>(out));
+    logger->set_pattern("%v");
+    logger->set_level(spdlog::level::debug);
+    spdlog::set_default_logger(logger);
+
+    Client client;
+    client.queue("Un cri.\nPuis rien.", true);
+    client.frame();
+    client.system->jaws->running = false;
+    client.queue("Calme.");
+    client.frame();
+    client.app.voice_settings.builtin = true;
+    client.app.status_announcement = "Serveur en ligne.";
+    client.frame();
+
+    spdlog::set_default_logger(previous);
+    EXPECT_EQ(out.str(),
+              "parole jaws interruption=oui : Un cri.\\nPuis rien.\n"
+              "parole région interruption=non : Calme.\n"
+              "parole voix interruption=non : Serveur en ligne.\n");
+}
+
+}  // namespace
+}  // namespace orlune
