@@ -26,6 +26,10 @@
 namespace orlune {
 
 class WindowShell;
+struct FrameInput;
+struct FramePlan;
+struct ReviewKeys;
+struct InputLineKeys;
 class NativeSpeech;
 class VoiceEngine;
 class SpeechPlatform;
@@ -180,6 +184,19 @@ public:
     // ---- Welcome screen (src/app/welcome) ---------------------------------
     void mirror_welcome();
     void welcome_activate(double now);
+
+    // ---- Frame loop (src/app/frame) ---------------------------------------
+    // The frame up to the panels, needing no window; the keys it handles
+    // are marked consumed in `input`.
+    FramePlan update_before_panels(FrameInput& input);
+    // After the panels: speech, then the return to the welcome screen.
+    void update_after_panels(FramePlan& plan);
+    void review_keys_step(const ReviewKeys& keys);
+    void journal_window_keys(FrameInput& input, FramePlan& plan);
+    void mask_focus_step(double now);
+    void apply_input_line_keys(const InputLineKeys& keys, FramePlan& plan);
+    // The alarm banner's button: empties the list and tells the server.
+    void dismiss_alarms();
 
     // ---- Speech (src/app/speech) ------------------------------------------
     bool system_voice_active() const;

@@ -1,1 +1,138 @@
-int main() { return 0; }
+// Start-up: logger, single instance, window, client, frame loop, last save.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <SDL_opengl.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+#include <spdlog/spdlog.h>
+#include <stb_image.h>
+
+#include "app/client_app.h"
+#include "app/connection/utc_offset.h"
+#include "app/speech/speech_platform.h"
+#include "app/store/settings_store.h"
+#include "app/welcome/welcome_text_assets.h"
+#include "common/log.h"
+#include "embedded_assets.h"
+#include "event_loop.h"
+#include "sdl_window_shell.h"
+#include "session/ws_client.h"
+#include "single_instance.h"
+#include "sound/sound_platform.h"
+
+namespace {
+
+constexpr int kWindowWidth = 800;
+constexpr int kWindowHeight = 600;
+
+struct Icon {
+    int width = 0;
+    int height = 0;
+    stbi_uc* pixels = nullptr;
+    ~Icon() { stbi_image_free(pixels); }
+};
+
+}  // namespace
+
+int main(int, char**) {
+    using namespace orlune;
+    init_logging();
+
+    auto guard = single_instance::claim();
+    if (!guard) return EXIT_SUCCESS;
+
+    Icon icon;
+    const auto png = assets::icon_png();
+    if (!png.empty()) {
+        int channels = 0;
+        icon.pixels = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &icon.width, &icon.height,
+                                            &channels, 4);
+        if (!icon.pixels) {
+            std::fputs("Failed to load icon\n", stderr);
+            std::abort();
+        }
+    }
+
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        spdlog::error("SDL : {}", SDL_GetError());
+        return EXIT_FAILURE;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_Window* window = SDL_CreateWindow("Orlune", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
+                                          kWindowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        spdlog::error("fenêtre : {}", SDL_GetError());
+        SDL_Quit();
+        return EXIT_FAILURE;
+    }
+    SDL_SetWindowMinimumSize(window, kWindowWidth, kWindowHeight);
+    if (icon.pixels) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels, icon.width, icon.height, 32,
+                                                                  icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+        if (surface) {
+            SDL_SetWindowIcon(window, surface);
+            SDL_FreeSurface(surface);
+        }
+    }
+    SDL_GLContext gl = SDL_GL_CreateContext(window);
+    if (!gl) {
+        spdlog::error("OpenGL : {}", SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return EXIT_FAILURE;
+    }
+    SDL_GL_MakeCurrent(window, gl);
+    SDL_GL_SetSwapInterval(1);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // the settings store keeps it
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    io.ConfigInputTextCursorBlink = false;  // no frames just to blink
+    ImGui::StyleColorsDark();
+
+    SettingsStore store = SettingsStore::load(default_settings_path());
+    if (auto ini = store.get(kImGuiStoreKey)) ImGui::LoadIniSettingsFromMemory(ini->data(), ini->size());
+
+    ImGui_ImplSDL2_InitForOpenGL(window, gl);
+    ImGui_ImplOpenGL3_Init("#version 150");
+
+    const Uint32 wake_event = SDL_RegisterEvents(1);
+    auto shell = std::make_shared<SdlWindowShell>(window, wake_event);
+
+    Platform platform;
+    platform.ws = session::make_platform_ws_client();
+    platform.shell = shell;
+    platform.speech = make_platform_speech();
+    sound::install_sound_platform(platform);
+    platform.utc_offset_seconds = local_utc_offset_seconds;
+
+    set_welcome_texts({assets::introduction_text(), assets::legal_text()});
+    {
+        ClientApp app(std::move(platform));
+        if (auto record = store.get(kAppStoreKey)) {
+            // The map stays where the player left it.
+            if (auto stored = read_stored_record(*record)) app.map_floating = stored->map_floating;
+        }
+        run_event_loop(LoopParts{window, shell.get(), &app, &store, wake_event});
+        SDL_HideWindow(window);
+        save_store(app, store);
+    }
+
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    SDL_GL_DeleteContext(gl);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return EXIT_SUCCESS;
+}

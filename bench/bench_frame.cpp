@@ -1,0 +1,85 @@
+// One frame of the game view at 1024x768 with a full journal, through the
+// toolkit with no renderer behind it.
+#include <benchmark/benchmark.h>
+
+#include <imgui.h>
+
+#include "app/a11y/a11y_tree.h"
+#include "app/client_app.h"
+#include "app/frame/frame_input.h"
+#include "app/frame/frame_plan.h"
+#include "app/frame/gui_frame.h"
+#include "main/font_atlas.h"
+
+namespace orlune {
+namespace {
+
+std::deque<Entry> mixed_journal() {
+    std::deque<Entry> journal;
+    for (int i = 0; i < 100; ++i) {
+        switch (i % 4) {
+        case 0:
+            journal.push_back(TextEntry{"&CLR[#ffcc00]Le marchand&ECL vous dit : « Bienvenue, voyageur ! » (" +
+                                        std::to_string(i) + ")"});
+            break;
+        case 1:
+            journal.push_back(TextEntry{
+                "Place du Marché\nUne large place pavée, bordée d'étals colorés où se pressent marchands, "
+                "badauds et voleurs à la tire. Au nord s'élève la fontaine des Portails ; au sud, les quais.\n"
+                "&CLR[#8fbc8f|it:1]Sorties : nord, sud, est&ECL"});
+            break;
+        case 2:
+            journal.push_back(TextEntry{"&CLR[bg:#400000|stk:#ffffff|#ff6060]Vous êtes blessé.&ECL PV 42/100"});
+            break;
+        default: {
+            proto::AnimSpec spec;
+            spec.header = "&CLR[#80c0ff]Le portail s'ouvre&ECL\n";
+            spec.lines = {"  .-~~-.  ", " (  ()  ) ", "  '-..-'  "};
+            journal.push_back(AnimEntry{spec, 0.0});
+            break;
+        }
+        }
+    }
+    return journal;
+}
+
+void BM_FrameFullJournal(benchmark::State& state) {
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(1024, 768);
+    GuiFonts fonts = build_font_atlas(15.0f);
+    unsigned char* pixels = nullptr;
+    int w = 0;
+    int h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+
+    ClientApp app(Platform{});
+    app.in_game = true;
+    app.prompt = "PV 100/100 — Mana 40/40";
+    app.journal = mixed_journal();
+    GuiState gui_state;
+    double now = 1.0;
+    for (auto _ : state) {
+        FrameInput input;
+        input.time = now;
+        input.width = 1024;
+        input.height = 768;
+        now += 0.016;
+        FramePlan plan = app.update_before_panels(input);
+        io.DeltaTime = 0.016f;
+        ImGui::NewFrame();
+        A11yTree tree;
+        GuiFrame gui{fonts, gui_state, tree};
+        draw_panels(app, plan, gui);
+        app.update_after_panels(plan);
+        draw_overlays(app, plan, gui);
+        ImGui::Render();
+        benchmark::DoNotOptimize(ImGui::GetDrawData()->TotalVtxCount);
+    }
+    ImGui::DestroyContext();
+}
+BENCHMARK(BM_FrameFullJournal)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace orlune

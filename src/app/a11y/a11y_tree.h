@@ -1,0 +1,57 @@
+#pragma once
+// The window's accessibility tree as plain data, rebuilt every frame. A
+// platform bridge publishes it and sends only what changed from the last one.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orlune {
+
+enum class A11yRole { Window, Group, Label, Button, TextInput, MultilineText, TextRun };
+enum class A11yLive { Off, Polite, Assertive };
+
+struct A11yRect {
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    bool operator==(const A11yRect&) const = default;
+};
+
+struct A11yNode {
+    std::uint64_t id = 0;  // stable from frame to frame
+    std::optional<std::uint64_t> parent;
+    A11yRole role = A11yRole::Label;
+    std::string label;
+    std::optional<std::string> value;
+    std::optional<std::uint64_t> labelled_by;
+    bool read_only = false;
+    bool focused = false;
+    A11yLive live = A11yLive::Off;
+    A11yRect bounds;
+    // Text runs: the length of each character in UTF-8 bytes of `value`,
+    // and the lengths in characters of its words.
+    std::vector<std::uint8_t> character_lengths;
+    std::vector<std::uint8_t> word_lengths;
+    bool operator==(const A11yNode&) const = default;
+};
+
+struct A11yTree {
+    std::vector<A11yNode> nodes;  // parents before their children
+    std::optional<std::uint64_t> focus;
+    bool operator==(const A11yTree&) const = default;
+
+    A11yNode& add(A11yNode node);
+    const A11yNode* find(std::uint64_t id) const;
+};
+
+A11yNode a11y_node(std::uint64_t id, std::optional<std::uint64_t> parent, A11yRole role, std::string label = {});
+
+// A stable id from a name and, for repeated nodes, an index.
+std::uint64_t a11y_id(std::string_view name, std::uint64_t index = 0);
+
+// A text run node for one laid-out row of a read-only text.
+A11yNode a11y_text_run(std::uint64_t id, std::uint64_t parent, std::string_view row, A11yRect bounds);
+
+}  // namespace orlune

@@ -1,0 +1,227 @@
+// The window's panels and floating windows, in the frame's fixed order.
+#include <algorithm>
+#include <cfloat>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "app/client_app.h"
+#include "app/frame/frame_plan.h"
+#include "app/frame/gui_frame.h"
+#include "app/frame/layout_job_gui.h"
+#include "app/shell/window_shell.h"
+#include "app/speech/native_speech.h"
+#include "common/text.h"
+
+namespace orlune {
+namespace {
+
+constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                         ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
+
+struct Rect {
+    float x0, y0, x1, y1;
+    float width() const { return x1 - x0; }
+    float height() const { return y1 - y0; }
+};
+
+bool begin_panel(const char* id, Rect r, ImGuiWindowFlags extra = 0) {
+    ImGui::SetNextWindowPos(ImVec2(r.x0, r.y0));
+    ImGui::SetNextWindowSize(ImVec2(std::max(r.width(), 1.0f), std::max(r.height(), 1.0f)));
+    return ImGui::Begin(id, nullptr, kPanelFlags | extra);
+}
+
+void panel_separator_line(Rect r, bool horizontal_bottom) {
+    auto* dl = ImGui::GetForegroundDrawList();
+    const ImU32 col = ImGui::GetColorU32(ImGuiCol_Separator);
+    if (horizontal_bottom) dl->AddLine(ImVec2(r.x0, r.y1), ImVec2(r.x1, r.y1), col);
+}
+
+void plain_label(const GuiFonts& fonts, const std::string& text, float size, Color color,
+                 FontFamily family = FontFamily::Proportional, float wrap = 0.0f) {
+    LayoutJob job;
+    job.runs.push_back(TextRun{text, family, size, color, std::nullopt, false, std::nullopt});
+    job.wrap_width = wrap > 0.0f ? wrap : std::numeric_limits<float>::infinity();
+    draw_layout_job(fonts, job);
+}
+
+void list_box(const GuiFonts& fonts, const ClientApp& app, const char* heading, const std::string& text) {
+    ImGui::BeginGroup();
+    plain_label(fonts, heading, app.font_size, accent_color(app.background_color));
+    const float width = ImGui::GetContentRegionAvail().x;
+    ImGui::BeginChild(heading, ImVec2(width, 100.0f), true);
+    for (auto line : split_lines(text)) plain_label(fonts, std::string(line), app.font_size, app.foreground_color,
+                                                    FontFamily::Monospace);
+    ImGui::EndChild();
+    ImGui::EndGroup();
+}
+
+// The top bar's fixed height until the banner fills it.
+float top_bar_height(const ClientApp& app) { return std::max(20.0f, app.font_size * 1.6f + 8.0f); }
+
+float bottom_panel_height(const ClientApp& app, const FramePlan& plan) {
+    const auto& style = ImGui::GetStyle();
+    float h = style.WindowPadding.y * 2;
+    if (!app.screen_reader) {
+        std::size_t feeds = static_cast<std::size_t>(std::count(app.prompt.begin(), app.prompt.end(), '\n'));
+        h += 25.0f * std::max<float>(2.0f, static_cast<float>(feeds)) + style.ItemSpacing.y;
+    }
+    if (app.compact && plan.panels.mode == ScreenMode::Full) h += 8.0f + app.font_size * 2.2f + style.ItemSpacing.y;
+    h += std::max(25.0f, app.font_size + style.FramePadding.y * 2);
+    return h;
+}
+
+void draw_left_panel(ClientApp& app, GuiFrame& gui, Rect r) {
+    if (begin_panel("##gauche", r)) {
+        const bool online = app.connection.has_value();
+        plain_label(gui.fonts, online ? "Connecté" : "Déconnecté", app.font_size,
+                    online ? Color{0x0a, 0x91, 0x47, 255} : Color{0x78, 0x0f, 0x07, 255});
+        ImGui::Dummy(ImVec2(0, 6));
+        ImGui::Separator();
+        ImGui::Dummy(ImVec2(0, 6));
+        list_box(gui.fonts, app, "Joueurs connectés", app.who_text);
+        ImGui::Dummy(ImVec2(0, 6));
+        ImGui::Separator();
+        ImGui::Dummy(ImVec2(0, 6));
+        list_box(gui.fonts, app, "Groupe", app.group_text);
+        if (!app.map_floating && !app.map.rooms.empty()) {
+            // The map strip: its own drawing comes with the map view.
+            const float strip = std::max(150.0f, std::min(r.width(), ImGui::GetContentRegionAvail().y));
+            ImGui::SetCursorPosY(std::max(ImGui::GetCursorPosY(), r.height() - strip - ImGui::GetStyle().WindowPadding.y));
+            ImGui::BeginChild("##carte", ImVec2(0, 0), true);
+            ImGui::EndChild();
+        }
+    }
+    ImGui::End();
+}
+
+void draw_right_panel(ClientApp& app, GuiFrame& gui, Rect r) {
+    if (begin_panel("##droite", r)) {
+        (void)app;
+        (void)gui;  // the status lists come with their own view
+    }
+    ImGui::End();
+}
+
+}  // namespace
+
+void draw_panels(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
+    const auto& p = plan.panels;
+    A11yNode root = a11y_node(a11y_id("window"), std::nullopt, A11yRole::Window, "Orlune");
+    root.bounds = {0, 0, plan.width, plan.height};
+    gui.tree.add(std::move(root));
+
+    // Step 6: the journal window floats above the panels laid out below.
+    if (app.journal_window_text) draw_journal_window(app, plan, gui);
+
+    Rect free{0, 0, plan.width, plan.height};
+    if (p.top_bar) {
+        Rect r{0, 0, plan.width, top_bar_height(app)};
+        if (begin_panel("##haut", r)) {
+            plain_label(gui.fonts, "Orlune", app.font_size * 1.2f, accent_color(app.background_color));
+        }
+        ImGui::End();
+        panel_separator_line(r, true);
+        free.y0 = r.y1 + 1;
+    }
+    if (p.left_panel) {
+        Rect r{free.x0, free.y0, free.x0 + kLeftPanelWidth, free.y1};
+        draw_left_panel(app, gui, r);
+        free.x0 = r.x1;
+    }
+    if (p.bottom_panel) {
+        Rect r{free.x0, free.y1 - bottom_panel_height(app, plan), free.x1, free.y1};
+        if (begin_panel("##bas", r)) draw_input_line(app, plan, gui);
+        ImGui::End();
+        free.y1 = r.y0;
+    }
+    if (p.right_panel) {
+        Rect r{free.x1 - kRightPanelWidth, free.y0, free.x1, free.y1};
+        draw_right_panel(app, gui, r);
+        free.x1 = r.x0;
+    }
+    if (p.news_panel) {
+        Rect r{free.x1 - kNewsPanelWidth, free.y0, free.x1, free.y1};
+        if (begin_panel("##nouvelles", r)) draw_news(app, gui);
+        ImGui::End();
+        free.x1 = r.x0;
+    }
+    if (begin_panel("##centre", free, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)) {
+        if (p.mode == ScreenMode::Welcome) {
+            ImGui::BeginChild("##accueil", ImVec2(0, 0), false);
+            draw_welcome(app, plan, gui);
+            ImGui::EndChild();
+        } else {
+            draw_journal_view(app, plan, gui);
+        }
+    }
+    ImGui::End();
+}
+
+void draw_overlays(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
+    // Steps 21-22: the map and book windows keep their places until their
+    // own views arrive.
+    if (plan.panels.map_window) {
+        ImGui::SetNextWindowPos(ImVec2(150, 150), ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowSize(ImVec2(300, 300), ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowSizeConstraints(ImVec2(200, 200), ImVec2(FLT_MAX, FLT_MAX));
+        ImGui::Begin("Carte");
+        ImGui::End();
+    }
+    if (plan.panels.book_window) {
+        ImGui::SetNextWindowSize(ImVec2(app.book.width, 400), ImGuiCond_FirstUseEver);
+        const std::string title = app.book.title + "###livre";
+        bool open = true;
+        ImGui::Begin(title.c_str(), &open);
+        ImGui::End();
+        if (!open) app.book.open = false;
+    }
+    // Step 23
+    if (!app.alarms.empty()) {
+        const float fs = app.font_size;
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(plan.width, plan.height / 4));
+        ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.35f, 0.05f, 0.05f, 0.95f));
+        ImGui::Begin("##alarme", nullptr, kPanelFlags & ~ImGuiWindowFlags_NoBringToFrontOnFocus);
+        const auto& newest = app.alarms.back();
+        std::string title = newest.first;
+        if (app.alarms.size() > 1) title += " — " + std::to_string(app.alarms.size()) + " alarmes";
+        plain_label(gui.fonts, title, fs * 1.4f, Color{255, 255, 255, 255});
+        const float list_h = std::max(20.0f, ImGui::GetContentRegionAvail().y - 2.6f * fs - 8);
+        ImGui::BeginChild("##messages", ImVec2(0, list_h));
+        for (auto it = app.alarms.rbegin(); it != app.alarms.rend(); ++it) {
+            plain_label(gui.fonts, it->second, fs * 1.8f, Color{255, 255, 255, 255}, FontFamily::Proportional,
+                        ImGui::GetContentRegionAvail().x);
+        }
+        ImGui::EndChild();
+        bool dismissed = false;
+        {
+            ScopedFont font(gui.fonts, FontFamily::Proportional, fs * 1.2f);
+            ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 6.0f);
+            dismissed = ImGui::Button("  Arrêter l'alarme  ", ImVec2(0, 2.2f * fs));
+            ImGui::PopStyleVar();
+        }
+        ImGui::End();
+        ImGui::PopStyleColor();
+        if (dismissed) {
+            app.dismiss_alarms();
+        } else if (app.platform.shell) {
+            app.platform.shell->request_repaint_after(0.05);
+        }
+    }
+}
+
+void add_live_region_nodes(const ClientApp& app, A11yTree& tree) {
+    if (!app.native_speech) return;
+    const auto& texts = app.native_speech->live_texts();
+    const A11yLive live[4] = {A11yLive::Polite, A11yLive::Polite, A11yLive::Assertive, A11yLive::Assertive};
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        A11yNode node = a11y_node(a11y_id("live", i), a11y_id("window"), A11yRole::Label);
+        node.live = live[i];
+        if (!texts[i].empty()) node.value = texts[i];
+        tree.add(std::move(node));
+    }
+}
+
+}  // namespace orlune

@@ -1,0 +1,31 @@
+#include "app/frame/frame_input.h"
+
+namespace orlune {
+
+bool chord_matches(const KeyEvent& event, Chord chord) {
+    if (event.key != chord.key || !event.pressed) return false;
+    if (chord.ctrl != event.ctrl) return false;
+    if (chord.alt && !event.alt) return false;
+    if (chord.shift && !event.shift) return false;
+    return true;
+}
+
+bool FrameInput::take_press(Chord chord) {
+    bool found = false;
+    for (auto& event : keys) {
+        if (!event.consumed && chord_matches(event, chord)) {
+            event.consumed = true;
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool FrameInput::enter_pressed() const {
+    for (const auto& event : keys) {
+        if (event.key == Key::Enter && event.pressed) return true;
+    }
+    return false;
+}
+
+}  // namespace orlune

@@ -1,0 +1,56 @@
+#pragma once
+// One frame's input, read from the platform events before the toolkit sees
+// them. Keys taken by the client's own logic are marked consumed and never
+// reach the toolkit.
+#include <optional>
+#include <vector>
+
+namespace orlune {
+
+enum class Key { ArrowUp, ArrowDown, ArrowLeft, ArrowRight, Home, End, F1, F6, Escape, Enter, Tab, Space, Control, Other };
+
+struct KeyEvent {
+    Key key = Key::Other;
+    bool pressed = false;
+    bool ctrl = false;
+    bool alt = false;
+    bool shift = false;
+    bool consumed = false;
+};
+
+// Modifiers a key binding names; Ctrl must be absent unless named, Alt and
+// Shift only matter when named.
+struct Chord {
+    Key key = Key::Other;
+    bool ctrl = false;
+    bool alt = false;
+    bool shift = false;
+};
+
+struct FrameInput {
+    double time = 0.0;
+    float width = 0.0f;
+    float height = 0.0f;
+    bool focused = true;
+    bool close_requested = false;
+    std::vector<KeyEvent> keys;
+    bool ctrl = false;
+    bool alt = false;
+    bool shift = false;
+    bool typed_text = false;
+    bool paste = false;
+    // Which of the client's own fields held the keyboard focus at the end of
+    // the previous frame.
+    bool input_field_focused = false;
+    bool journal_text_focused = false;
+
+    // True when a press of the chord is in this frame; every such press is
+    // consumed.
+    bool take_press(Chord chord);
+    // Enter pressed, whatever the modifiers; left for the toolkit.
+    bool enter_pressed() const;
+};
+
+bool chord_matches(const KeyEvent& event, Chord chord);
+
+}  // namespace orlune

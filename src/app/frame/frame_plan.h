@@ -1,0 +1,42 @@
+#pragma once
+// What the window-free half of a frame hands to the drawing half.
+#include <vector>
+
+#include "app/frame/screen_layout.h"
+
+namespace orlune {
+
+struct WordMove {
+    bool forward = false;
+    bool extend = false;
+};
+
+// Input-line keys taken before the toolkit saw them.
+struct InputLineKeys {
+    bool history_up = false;
+    bool history_down = false;
+    bool complete_forward = false;
+    bool complete_backward = false;
+    bool escape = false;
+};
+
+struct FramePlan {
+    double now = 0.0;
+    float width = 0.0f;
+    float height = 0.0f;
+    PanelPlan panels;
+    bool logout_requested = false;
+    bool away = false;
+    // Enter pressed this frame (the toolkit still receives it).
+    bool enter = false;
+    bool hide_window = false;
+    // The journal window just closed: the input field takes the focus back.
+    bool focus_input = false;
+    std::vector<WordMove> word_moves;
+    InputLineKeys input_keys;
+    // The input text was set by the client itself: the field shows it with
+    // the caret at its end.
+    bool input_replaced = false;
+};
+
+}  // namespace orlune

@@ -1,0 +1,104 @@
+// The frame's steps that need no window, in their fixed order.
+#include <memory>
+
+#include "app/client_app.h"
+#include "app/frame/frame_input.h"
+#include "app/frame/frame_plan.h"
+#include "app/frame/input_line_keys.h"
+#include "app/journal/review.h"
+#include "app/shell/window_shell.h"
+#include "app/speech/native_speech.h"
+#include "common/text.h"
+
+namespace orlune {
+
+FramePlan ClientApp::update_before_panels(FrameInput& input) {
+    FramePlan plan;
+    plan.now = input.time;
+    plan.width = input.width;
+    plan.height = input.height;
+    plan.enter = input.enter_pressed();
+    const double now = input.time;
+
+    // 1-2: made on the first frame.
+    if (!focus_watch) focus_watch.emplace();
+    if (!native_speech) make_native_speech();
+
+    // 3: the window disappears at once; the loop ends after this frame.
+    plan.hide_window = input.close_requested;
+
+    // 4: review keys, taken only while there is something to review.
+    if (!review_lines.empty()) {
+        ReviewKeys keys;
+        keys.up = input.take_press({Key::ArrowUp, false, true});
+        keys.down = input.take_press({Key::ArrowDown, false, true});
+        keys.end = input.take_press({Key::End, false, true});
+        keys.home = input.take_press({Key::Home, false, true});
+        review_keys_step(keys);
+    }
+
+    // 5: F1 is always taken; the help is only asked for a screen reader.
+    if (input.take_press({Key::F1}) && screen_reader && conn_state == ConnState::Online) {
+        send_request(proto::KeyboardHelp{});
+    }
+
+    // 6: the journal window's keys; its layout comes with the panels.
+    journal_window_keys(input, plan);
+
+    // 7: Ctrl alone silences the system voice.
+    CtrlInput ctrl_input{input.ctrl, input.alt || input.shift || input.typed_text || input.paste};
+    for (const auto& event : input.keys) {
+        if (event.key != Key::Control) ctrl_input.other = true;
+    }
+    watch_ctrl(ctrl_input);
+
+    // 8
+    focus_watch->begin_frame(input.focused);
+    plan.away = focus_watch->away;
+
+    // 9
+    mask_focus_step(now);
+
+    // 10
+    if (platform.shell) platform.shell->apply_visuals(background_color);
+
+    // 11-15
+    drain_network(now);
+    post_open_reports();
+    connection_timers(now);
+    report_layout(input.width);
+    report_clock();
+
+    // 16
+    const ScreenMode mode = screen_mode_of(in_game, prompt);
+    plan.panels = plan_panels(*this, mode, input.width);
+
+    // 17
+    if (mode == ScreenMode::Welcome) {
+        mirror_welcome();
+    } else {
+        announced_state.reset();
+    }
+
+    // The input line's keys, read before the toolkit sees them.
+    if (plan.panels.bottom_panel) {
+        const auto keys = read_input_line_keys(input, input.input_field_focused, mask, completion.has_value());
+        apply_input_line_keys(keys, plan);
+    }
+    return plan;
+}
+
+void ClientApp::update_after_panels(FramePlan& plan) {
+    // 19: what the panels announced is spoken in this same frame.
+    speak_pending();
+    if (native_speech) native_speech->draw();
+    // 20
+    if (plan.logout_requested) return_to_welcome(plan.now);
+}
+
+void ClientApp::dismiss_alarms() {
+    alarms.clear();
+    send_request(proto::AlarmStop{});
+}
+
+}  // namespace orlune

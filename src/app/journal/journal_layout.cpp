@@ -1,0 +1,65 @@
+#include "app/journal/journal_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/markup/strip_formatting.h"
+#include "common/text.h"
+
+namespace orlune {
+namespace {
+
+float round_to_32nd(float v) { return std::round(v * 32.0f) / 32.0f; }
+
+std::string anim_plain_lines(const proto::AnimSpec& spec) {
+    std::string joined;
+    for (std::size_t i = 0; i < spec.lines.size(); ++i) {
+        if (i) joined += '\n';
+        joined += spec.lines[i];
+    }
+    return joined;
+}
+
+}  // namespace
+
+std::optional<std::uint16_t> text_columns_for(float available_width, float space_width) {
+    if (!(space_width > 0.0f)) return std::nullopt;
+    double n = std::floor(static_cast<double>(available_width) / space_width);
+    n = std::clamp(n, 0.0, 65535.0);
+    auto columns = static_cast<std::uint16_t>(n);
+    if (columns != 0) --columns;
+    return columns;
+}
+
+JournalMargins centered_margins(const std::deque<Entry>& journal, float available_width, float available_height,
+                                float space_width, float row_height) {
+    std::size_t widest = 0;
+    std::size_t rows = 0;
+    for (const auto& entry : journal) {
+        std::string plain;
+        std::size_t raw_lines = 1;
+        if (const auto* text = std::get_if<TextEntry>(&entry)) {
+            plain = strip_formatting(text->text);
+            raw_lines = std::max<std::size_t>(split_lines(text->text).size(), 1);
+        } else {
+            const auto& anim = std::get<AnimEntry>(entry);
+            plain = strip_formatting(anim_plain_lines(anim.spec));
+            raw_lines = std::max<std::size_t>(anim.spec.lines.size(), 1);
+        }
+        for (auto line : split_lines(plain)) widest = std::max(widest, char_count(line));
+        rows += raw_lines;
+    }
+    JournalMargins margins;
+    const float block_width = std::min(space_width * static_cast<float>(widest), available_width);
+    margins.left = round_to_32nd(std::max(0.0f, (available_width - block_width) / 2.0f));
+    const float gaps = journal.empty() ? 0.0f : kEntrySpacing * static_cast<float>(journal.size() - 1);
+    const float total = row_height * static_cast<float>(rows) + gaps;
+    margins.top = round_to_32nd(std::max(0.0f, (available_height - total) / 2.0f));
+    return margins;
+}
+
+std::string anim_static_text(const proto::AnimSpec& spec) {
+    return spec.header.value_or("") + anim_plain_lines(spec);
+}
+
+}  // namespace orlune

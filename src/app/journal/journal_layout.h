@@ -1,0 +1,30 @@
+#pragma once
+// Measurements of the journal view that need no window.
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "app/journal/entry.h"
+
+namespace orlune {
+
+// Columns of monospace text that fit, one kept free; absent when the space
+// width is unknown.
+std::optional<std::uint16_t> text_columns_for(float available_width, float space_width);
+
+struct JournalMargins {
+    float left = 0.0f;
+    float top = 0.0f;
+};
+
+inline constexpr float kEntrySpacing = 20.0f;
+
+// Margins that centre the journal as one block in the game view with a
+// blank prompt.
+JournalMargins centered_margins(const std::deque<Entry>& journal, float available_width, float available_height,
+                                float space_width, float row_height);
+
+// The text an animated block shows when it is not animated.
+std::string anim_static_text(const proto::AnimSpec& spec);
+
+}  // namespace orlune

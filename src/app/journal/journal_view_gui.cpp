@@ -1,0 +1,146 @@
+// The journal in the central panel and the journal window (F6).
+#include <algorithm>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "app/client_app.h"
+#include "app/frame/frame_plan.h"
+#include "app/frame/gui_frame.h"
+#include "app/frame/layout_job_gui.h"
+#include "app/journal/journal_layout.h"
+#include "app/journal/journal_words.h"
+#include "app/markup/client_markup_style.h"
+#include "app/markup/layout_from_markup.h"
+#include "app/shell/window_shell.h"
+#include "common/text.h"
+
+namespace orlune {
+namespace {
+
+constexpr const char* kJournalWindowTitle = "Journal — F6 ou Échap pour revenir à la saisie";
+
+float space_width(const GuiFonts& fonts, float size) {
+    ImFont* font = fonts.pick(FontFamily::Monospace, size);
+    return font ? font->GetCharAdvance(' ') * size / font->FontSize : 0.0f;
+}
+
+void apply_word_moves(ImGuiInputTextState& state, const std::vector<WordMove>& moves) {
+    std::u32string text(state.TextW.Data, state.TextW.Data + state.CurLenW);
+    for (const auto& move : moves) {
+        const auto c = static_cast<int>(
+            journal_word_jump(text, static_cast<std::size_t>(std::max(state.Stb.cursor, 0)), move.forward));
+        if (move.extend) {
+            if (state.Stb.select_start == state.Stb.select_end) state.Stb.select_start = state.Stb.cursor;
+            state.Stb.select_end = c;
+        } else {
+            state.Stb.select_start = state.Stb.select_end = c;
+        }
+        state.Stb.cursor = c;
+    }
+    state.CursorFollow = true;
+    state.CursorAnimReset();
+}
+
+bool at_bottom() { return ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 1.0f; }
+
+}  // namespace
+
+void draw_journal_window(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
+    const float margin = 24.0f;
+    ImGui::SetNextWindowPos(ImVec2(margin, margin));
+    ImGui::SetNextWindowSize(ImVec2(std::max(plan.width - 2 * margin, 1.0f), std::max(plan.height - 2 * margin, 1.0f)));
+    if (app.journal_window_opening) ImGui::SetNextWindowFocus();
+    ImGui::Begin(kJournalWindowTitle, nullptr,
+                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+                     ImGuiWindowFlags_NoSavedSettings);
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    ImGui::BeginChild("##journal_defilement", ImVec2(std::max(avail.x, 64.0f), std::max(avail.y, 64.0f)));
+    const bool stick = at_bottom();
+    std::string& text = *app.journal_window_text;
+    const ImGuiID id = ImGui::GetID("##journal_texte");
+    if (app.journal_window_opening) {
+        app.journal_window_opening = false;
+        gui.state.journal_caret_to_end = true;
+        ImGui::SetKeyboardFocusHere();
+    }
+    if (ImGuiInputTextState* state = ImGui::GetInputTextState(id); state && ImGui::GetActiveID() == id) {
+        if (gui.state.journal_caret_to_end) {
+            state->Stb.cursor = state->Stb.select_start = state->Stb.select_end = state->CurLenW;
+            state->CursorFollow = true;
+            gui.state.journal_caret_to_end = false;
+        }
+        if (!plan.word_moves.empty()) apply_word_moves(*state, plan.word_moves);
+    }
+    const std::size_t rows = std::max<std::size_t>(split_lines(text).size(), 1);
+    {
+        ScopedFont font(gui.fonts, FontFamily::Monospace, app.font_size);
+        const float height = static_cast<float>(rows) * ImGui::GetTextLineHeight() +
+                             ImGui::GetStyle().FramePadding.y * 2 + ImGui::GetTextLineHeight();
+        const ImVec2 origin = ImGui::GetCursorScreenPos();
+        ImGui::InputTextMultiline("##journal_texte", text.data(), text.size() + 1, ImVec2(-1.0f, height),
+                                  ImGuiInputTextFlags_ReadOnly);
+        gui.state.journal_text_focused = ImGui::IsItemActive();
+        // The screen reader reads the field row by row, with the jumps' words.
+        const auto field_id = a11y_id("journal_texte");
+        A11yNode field = a11y_node(field_id, a11y_id("window"), A11yRole::MultilineText, "Journal des messages");
+        field.value = text;
+        field.read_only = true;
+        field.focused = gui.state.journal_text_focused;
+        field.bounds = {origin.x, origin.y, ImGui::GetItemRectSize().x, height};
+        gui.tree.add(std::move(field));
+        const float line_h = ImGui::GetTextLineHeight();
+        std::size_t index = 0;
+        for (auto line : split_lines(text)) {
+            const float y = origin.y + ImGui::GetStyle().FramePadding.y + line_h * static_cast<float>(index);
+            gui.tree.add(a11y_text_run(a11y_id("journal_rangee", index), field_id, line,
+                                       {origin.x, y, ImGui::GetItemRectSize().x, line_h}));
+            ++index;
+        }
+    }
+    if (stick || gui.state.journal_caret_to_end) ImGui::SetScrollHereY(1.0f);
+    ImGui::EndChild();
+    ImGui::End();
+    if (gui.state.journal_caret_to_end && app.platform.shell) app.platform.shell->request_repaint();
+}
+
+void draw_journal_view(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
+    ImGui::BeginChild("##journal", ImVec2(0, 0), false);
+    const bool stick = at_bottom();
+    const float sw = space_width(gui.fonts, app.font_size);
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    app.text_columns = text_columns_for(avail.x, sw);
+
+    JournalMargins margins;
+    if (plan.panels.mode == ScreenMode::Centered) {
+        ImFont* mono = gui.fonts.pick(FontFamily::Monospace, app.font_size);
+        const float row_h = mono ? app.font_size : 0.0f;
+        margins = centered_margins(app.journal, avail.x, avail.y, sw, row_h);
+    }
+    if (margins.top > 0) ImGui::Dummy(ImVec2(0, margins.top));
+    const float column = std::max(1.0f, avail.x - margins.left);
+    const auto style = markup_style(app);
+    bool first = true;
+    for (const auto& entry : app.journal) {
+        if (!first) ImGui::Dummy(ImVec2(0, kEntrySpacing));
+        first = false;
+        if (margins.left > 0) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + margins.left);
+        LayoutJob job;
+        job.wrap_width = column;
+        job.first_row_min_height = 15.0f;
+        if (const auto* text = std::get_if<TextEntry>(&entry)) {
+            fill_layout_job_from_texts(style, text->text, job);
+        } else {
+            // Animated blocks show their final text until the animation
+            // engine draws them.
+            fill_layout_job_from_texts(style, anim_static_text(std::get<AnimEntry>(entry).spec), job);
+        }
+        draw_layout_job(gui.fonts, job);
+    }
+    if (stick) ImGui::SetScrollHereY(1.0f);
+    ImGui::EndChild();
+    ImGui::PopStyleVar();
+}
+
+}  // namespace orlune

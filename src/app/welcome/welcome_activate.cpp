@@ -1,0 +1,13 @@
+#include "app/client_app.h"
+
+namespace orlune {
+
+void ClientApp::welcome_activate(double now) {
+    if (conn_state == ConnState::Online) {
+        in_game = true;
+        return;
+    }
+    reconnect_now(now);
+}
+
+}  // namespace orlune

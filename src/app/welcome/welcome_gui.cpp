@@ -1,0 +1,152 @@
+// The welcome screen: status, the one big button, introduction and legal notice.
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "app/client_app.h"
+#include "app/frame/frame_plan.h"
+#include "app/frame/gui_frame.h"
+#include "app/frame/layout_job_gui.h"
+#include "app/welcome/welcome_text_assets.h"
+#include "app/welcome/welcome_texts.h"
+#include "common/text.h"
+
+namespace orlune {
+namespace {
+
+constexpr Color kErrorRed{192, 57, 43, 255};
+constexpr Color kOnlineGreen{63, 168, 95, 255};
+constexpr Color kButtonFill{28, 34, 32, 255};
+
+float round_32nd(float v) { return std::round(v * 32.0f) / 32.0f; }
+
+void space(float h) { ImGui::Dummy(ImVec2(0, h)); }
+
+LayoutJob one_run(std::string text, float size, Color color) {
+    LayoutJob job;
+    job.runs.push_back(TextRun{std::move(text), FontFamily::Proportional, size, color, std::nullopt, false, std::nullopt});
+    return job;
+}
+
+// A label centred in the available width.
+ImVec2 centred_label(const GuiFonts& fonts, LayoutJob job) {
+    const float avail = ImGui::GetContentRegionAvail().x;
+    job.wrap_width = avail;
+    const ImVec2 size = measure_layout_job(fonts, job);
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (avail - size.x) / 2));
+    return draw_layout_job(fonts, job);
+}
+
+}  // namespace
+
+void draw_welcome(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
+    const float fs = app.font_size;
+    const Color accent = accent_color(app.background_color);
+    space(18);
+
+    const StatusLine status = welcome_status_line(app, plan.now);
+    Color status_color = kErrorRed;
+    if (status.tone == StatusTone::Connecting) status_color = with_alpha(app.foreground_color, 0.6f);
+    if (status.tone == StatusTone::Online) status_color = kOnlineGreen;
+    const ImVec2 status_at = ImGui::GetCursorScreenPos();
+    const ImVec2 status_size = centred_label(gui.fonts, one_run(status.text, fs, status_color));
+    A11yNode status_node = a11y_node(a11y_id("accueil_etat"), a11y_id("window"), A11yRole::Label, status.text);
+    status_node.bounds = {status_at.x, status_at.y, status_size.x, status_size.y};
+    gui.tree.add(std::move(status_node));
+    space(22);
+
+    const std::string label = welcome_button_text(app.conn_state);
+    bool activated = false;
+    {
+        ScopedFont font(gui.fonts, FontFamily::Proportional, fs * 1.5f);
+        ImGui::PushStyleColor(ImGuiCol_Text, to_imvec4(accent));
+        ImGui::PushStyleColor(ImGuiCol_Button, to_imvec4(kButtonFill));
+        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, to_imvec4(lerp_color(kButtonFill, accent, 0.15f)));
+        ImGui::PushStyleColor(ImGuiCol_ButtonActive, to_imvec4(lerp_color(kButtonFill, accent, 0.3f)));
+        ImGui::PushStyleColor(ImGuiCol_Border, to_imvec4(accent));
+        ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 2.0f);
+        ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 8.0f);
+        const ImVec2 text = ImGui::CalcTextSize(label.c_str());
+        const ImVec2 size(text.x + ImGui::GetStyle().FramePadding.x * 2, std::max(3.0f * fs, text.y));
+        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (ImGui::GetContentRegionAvail().x - size.x) / 2));
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        activated = ImGui::Button((label + "###entrer").c_str(), size);
+        if (!app.welcome_focused) {
+            // Once per visit, a keyboard user lands on the button.
+            ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
+            ImGui::FocusWindow(ImGui::GetCurrentWindow());
+            GImGui->NavDisableHighlight = false;
+            app.welcome_focused = true;
+        }
+        const bool focused = ImGui::IsItemFocused();
+        // Enter activates the focused button as Space does.
+        if (focused && plan.enter) activated = true;
+        ImGui::PopStyleVar(2);
+        ImGui::PopStyleColor(5);
+        A11yNode button = a11y_node(a11y_id("accueil_bouton"), a11y_id("window"), A11yRole::Button,
+                                    std::string(trim(label)));
+        button.focused = focused;
+        button.bounds = {at.x, at.y, size.x, size.y};
+        gui.tree.add(std::move(button));
+    }
+    if (activated) app.welcome_activate(plan.now);
+
+    if (app.refused_notice) {
+        space(6);
+        LayoutJob job = one_run(*app.refused_notice, fs, Color{255, 255, 255, 255});
+        job.runs[0].color = Color{static_cast<std::uint8_t>(ImGui::GetStyle().Colors[ImGuiCol_Text].x * 255),
+                                  static_cast<std::uint8_t>(ImGui::GetStyle().Colors[ImGuiCol_Text].y * 255),
+                                  static_cast<std::uint8_t>(ImGui::GetStyle().Colors[ImGuiCol_Text].z * 255), 255};
+        job.wrap_width = ImGui::GetContentRegionAvail().x;
+        draw_layout_job(gui.fonts, job);
+    }
+    space(22);
+
+    const float avail = ImGui::GetContentRegionAvail().x;
+    const float column = std::min(fs * 0.62f * 78.0f, avail - 24.0f);
+    const float indent = round_32nd(std::max(0.0f, (avail - column) / 2));
+    auto column_line = [&](const std::string& text, float size, Color color) {
+        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + indent);
+        LayoutJob job = one_run(text, size, color);
+        job.wrap_width = std::max(column, 1.0f);
+        draw_layout_job(gui.fonts, job);
+    };
+    for (auto line : split_lines(welcome_texts().introduction)) {
+        if (trim(line).empty()) {
+            space(round_32nd(fs * 0.6f));
+        } else {
+            column_line(std::string(line), fs, app.foreground_color);
+        }
+    }
+    space(round_32nd(fs));
+
+    {
+        const std::string toggle = app.legal_open ? "▾ Mentions légales" : "▸ Mentions légales";
+        ScopedFont font(gui.fonts, FontFamily::Proportional, fs * 0.9f);
+        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + indent);
+        ImGui::PushStyleColor(ImGuiCol_Text, to_imvec4(with_alpha(app.foreground_color, 0.7f)));
+        ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0, 0, 0, 0));
+        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(1, 1, 1, 0.05f));
+        ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(1, 1, 1, 0.1f));
+        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, 0));
+        if (ImGui::Button((toggle + "###mentions").c_str())) app.legal_open = !app.legal_open;
+        if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+        ImGui::PopStyleVar();
+        ImGui::PopStyleColor(4);
+    }
+    if (app.legal_open) {
+        space(round_32nd(fs * 0.4f));
+        for (auto line : split_lines(welcome_texts().legal)) {
+            if (trim(line).empty()) {
+                space(round_32nd(fs * 0.5f));
+            } else {
+                column_line(std::string(line), fs * 0.85f, with_alpha(app.foreground_color, 0.75f));
+            }
+        }
+    }
+    space(24);
+}
+
+}  // namespace orlune

@@ -1,0 +1,223 @@
+#include "event_loop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <set>
+#include <vector>
+
+#include <SDL_opengl.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+#include <spdlog/spdlog.h>
+
+#include "app/a11y/a11y_tree.h"
+#include "app/client_app.h"
+#include "app/frame/frame_input.h"
+#include "app/frame/frame_plan.h"
+#include "app/frame/gui_frame.h"
+#include "app/store/settings_store.h"
+#include "font_atlas.h"
+#include "sdl_window_shell.h"
+
+namespace orlune {
+namespace {
+
+constexpr double kSaveEvery = 30.0;
+// ImGui settles hovering and sizes a frame or two after input.
+constexpr int kFramesAfterInput = 2;
+
+std::optional<Key> key_of(SDL_Keycode code) {
+    switch (code) {
+    case SDLK_UP: return Key::ArrowUp;
+    case SDLK_DOWN: return Key::ArrowDown;
+    case SDLK_LEFT: return Key::ArrowLeft;
+    case SDLK_RIGHT: return Key::ArrowRight;
+    case SDLK_HOME: return Key::Home;
+    case SDLK_END: return Key::End;
+    case SDLK_F1: return Key::F1;
+    case SDLK_F6: return Key::F6;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return Key::Control;
+    default: return Key::Other;
+    }
+}
+
+bool is_key_event(const SDL_Event& e) { return e.type == SDL_KEYDOWN || e.type == SDL_KEYUP; }
+
+// The events of one frame: up to the first release of a key pressed in the
+// same batch, so the toolkit (which reads key states, not presses) sees
+// every press.
+std::vector<SDL_Event> take_batch(std::deque<SDL_Event>& queue) {
+    std::vector<SDL_Event> batch;
+    std::set<SDL_Scancode> pressed;
+    while (!queue.empty()) {
+        const SDL_Event& e = queue.front();
+        if (e.type == SDL_KEYUP && pressed.count(e.key.keysym.scancode)) break;
+        if (e.type == SDL_KEYDOWN) pressed.insert(e.key.keysym.scancode);
+        batch.push_back(e);
+        queue.pop_front();
+    }
+    return batch;
+}
+
+FrameInput read_input(const std::vector<SDL_Event>& batch, const LoopParts& parts, const GuiState& gui,
+                      bool& had_input) {
+    FrameInput input;
+    input.time = SdlWindowShell::clock_seconds();
+    for (const auto& e : batch) {
+        switch (e.type) {
+        case SDL_QUIT:
+            input.close_requested = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) input.close_requested = true;
+            had_input = true;
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const auto mod = e.key.keysym.mod;
+            KeyEvent key;
+            key.key = *key_of(e.key.keysym.sym);
+            key.pressed = e.type == SDL_KEYDOWN;
+            key.ctrl = (mod & KMOD_CTRL) != 0;
+            key.alt = (mod & KMOD_ALT) != 0;
+            key.shift = (mod & KMOD_SHIFT) != 0;
+            if (key.pressed && key.ctrl && e.key.keysym.sym == SDLK_v) input.paste = true;
+            input.keys.push_back(key);
+            had_input = true;
+            break;
+        }
+        case SDL_TEXTINPUT:
+            input.typed_text = true;
+            had_input = true;
+            break;
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+        case SDL_TEXTEDITING:
+            had_input = true;
+            break;
+        default:
+            break;
+        }
+    }
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(parts.window, &w, &h);
+    input.width = static_cast<float>(w);
+    input.height = static_cast<float>(h);
+    input.focused = (SDL_GetWindowFlags(parts.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    const SDL_Keymod mod = SDL_GetModState();
+    input.ctrl = (mod & KMOD_CTRL) != 0;
+    input.alt = (mod & KMOD_ALT) != 0;
+    input.shift = (mod & KMOD_SHIFT) != 0;
+    input.input_field_focused = gui.input_focused;
+    input.journal_text_focused = gui.journal_text_focused;
+    return input;
+}
+
+float atlas_size(float font_size) { return std::clamp(font_size, 6.0f, 96.0f); }
+
+}  // namespace
+
+void save_store(const ClientApp& app, SettingsStore& store) {
+    store.set(kAppStoreKey, write_stored_record(app.stored_record()));
+    store.set(kImGuiStoreKey, ImGui::SaveIniSettingsToMemory());
+    if (auto saved = store.save(); !saved) spdlog::warn("réglages non enregistrés : {}", saved.error());
+}
+
+void run_event_loop(const LoopParts& parts) {
+    ClientApp& app = *parts.app;
+    SdlWindowShell& shell = *parts.shell;
+    GuiState gui_state;
+    GuiFonts fonts = build_font_atlas(app.font_size);
+    A11yTree last_tree;
+    std::deque<SDL_Event> queue;
+    int extra_frames = 1;
+    double last_save = SdlWindowShell::clock_seconds();
+    bool running = true;
+
+    while (running) {
+        if (queue.empty() && extra_frames == 0) {
+            const double now = SdlWindowShell::clock_seconds();
+            double wait = last_save + kSaveEvery - now;
+            if (auto deadline = shell.next_deadline()) wait = std::min(wait, *deadline - now);
+            SDL_Event e;
+            const int ms = static_cast<int>(std::clamp(std::ceil(wait * 1000.0), 0.0, 3600000.0));
+            if (SDL_WaitEventTimeout(&e, ms)) queue.push_back(e);
+        }
+        for (SDL_Event e; SDL_PollEvent(&e);) queue.push_back(e);
+
+        const double now = SdlWindowShell::clock_seconds();
+        if (now - last_save >= kSaveEvery) {
+            save_store(app, *parts.store);
+            last_save = now;
+        }
+        const auto deadline = shell.next_deadline();
+        const bool due = deadline && *deadline <= now;
+        if (queue.empty() && extra_frames == 0 && !due) continue;
+
+        auto batch = take_batch(queue);
+        bool had_input = false;
+        FrameInput input = read_input(batch, parts, gui_state, had_input);
+        if (input.close_requested) SDL_HideWindow(parts.window);
+        shell.begin_frame();
+        shell.clear_deadline_before(input.time);
+
+        if (atlas_size(app.font_size) != fonts.base_size) {
+            fonts = build_font_atlas(app.font_size);
+            ImGui_ImplOpenGL3_DestroyFontsTexture();
+            ImGui_ImplOpenGL3_CreateFontsTexture();
+        }
+
+        FramePlan plan = app.update_before_panels(input);
+        if (plan.hide_window) SDL_HideWindow(parts.window);
+
+        // The toolkit only sees what the client's own keys left.
+        std::size_t key_index = 0;
+        for (auto& e : batch) {
+            if (e.type == parts.wake_event) continue;
+            if (is_key_event(e) && input.keys[key_index++].consumed) continue;
+            ImGui_ImplSDL2_ProcessEvent(&e);
+        }
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+
+        A11yTree tree;
+        GuiFrame gui{fonts, gui_state, tree};
+        if (plan.focus_input) gui_state.focus_input = true;
+        draw_panels(app, plan, gui);
+        app.update_after_panels(plan);
+        add_live_region_nodes(app, tree);
+        draw_overlays(app, plan, gui);
+
+        ImGui::Render();
+        const ImVec2 display = ImGui::GetIO().DisplaySize;
+        const ImVec2 scale = ImGui::GetIO().DisplayFramebufferScale;
+        glViewport(0, 0, static_cast<int>(display.x * scale.x), static_cast<int>(display.y * scale.y));
+        glClearColor(app.background_color.r / 255.0f, app.background_color.g / 255.0f,
+                     app.background_color.b / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        SDL_GL_SwapWindow(parts.window);
+        last_tree = std::move(tree);
+
+        if (had_input) {
+            extra_frames = kFramesAfterInput;
+        } else if (extra_frames > 0) {
+            --extra_frames;
+        }
+        if (input.close_requested) running = false;
+    }
+}
+
+}  // namespace orlune

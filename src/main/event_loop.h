@@ -1,0 +1,26 @@
+#pragma once
+#include <SDL.h>
+
+namespace orlune {
+
+class ClientApp;
+class SdlWindowShell;
+class SettingsStore;
+struct A11yTree;
+
+struct LoopParts {
+    SDL_Window* window = nullptr;
+    SdlWindowShell* shell = nullptr;
+    ClientApp* app = nullptr;
+    SettingsStore* store = nullptr;
+    Uint32 wake_event = 0;
+};
+
+// Runs frames until the window is closed: a frame only after input, a
+// wake-up or a requested delay.
+void run_event_loop(const LoopParts& parts);
+
+// Writes the client's record and the toolkit's memory to the store.
+void save_store(const ClientApp& app, SettingsStore& store);
+
+}  // namespace orlune

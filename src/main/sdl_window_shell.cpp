@@ -1,0 +1,49 @@
+#include "sdl_window_shell.h"
+
+#include <imgui.h>
+
+#include "app/frame/gui_fonts.h"
+
+namespace orlune {
+
+SdlWindowShell::SdlWindowShell(SDL_Window* window, Uint32 wake_event) : window_(window), wake_event_(wake_event) {}
+
+void SdlWindowShell::request_repaint() {
+    // One wake event in flight is enough; the loop clears the flag.
+    if (wake_pending_.exchange(true)) return;
+    SDL_Event event{};
+    event.type = wake_event_;
+    if (SDL_PushEvent(&event) < 0) wake_pending_ = false;
+}
+
+void SdlWindowShell::request_repaint_after(double seconds) {
+    const double at = clock_seconds() + std::max(0.0, seconds);
+    std::lock_guard lock(mutex_);
+    if (!deadline_ || at < *deadline_) deadline_ = at;
+}
+
+void SdlWindowShell::set_title(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+void SdlWindowShell::apply_visuals(Color background) {
+    ImGui::StyleColorsDark();
+    ImGui::GetStyle().Colors[ImGuiCol_WindowBg] = to_imvec4(background);
+}
+
+void SdlWindowShell::begin_frame() { wake_pending_ = false; }
+
+std::optional<double> SdlWindowShell::next_deadline() {
+    std::lock_guard lock(mutex_);
+    return deadline_;
+}
+
+void SdlWindowShell::clear_deadline_before(double now) {
+    std::lock_guard lock(mutex_);
+    if (deadline_ && *deadline_ <= now) deadline_.reset();
+}
+
+double SdlWindowShell::clock_seconds() {
+    static const Uint64 start = SDL_GetPerformanceCounter();
+    return static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+}  // namespace orlune

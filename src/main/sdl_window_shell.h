@@ -1,0 +1,39 @@
+#pragma once
+// The window as the client sees it, on SDL2.
+#include <SDL.h>
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+
+#include "app/shell/window_shell.h"
+
+namespace orlune {
+
+class SdlWindowShell : public WindowShell {
+public:
+    SdlWindowShell(SDL_Window* window, Uint32 wake_event);
+
+    // Safe from any thread: the WebSocket client wakes the loop through it.
+    void request_repaint() override;
+    void request_repaint_after(double seconds) override;
+    void set_title(const std::string& title) override;
+    void apply_visuals(Color background) override;
+
+    // The loop's side. Called once input is read and before the network is
+    // drained, so a wake-up arriving later always brings a new event.
+    void begin_frame();
+    // When the next frame is due, on clock_seconds().
+    std::optional<double> next_deadline();
+    void clear_deadline_before(double now);
+    static double clock_seconds();
+
+private:
+    SDL_Window* window_;
+    Uint32 wake_event_;
+    std::atomic<bool> wake_pending_{false};
+    std::mutex mutex_;
+    std::optional<double> deadline_;
+};
+
+}  // namespace orlune

@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "app/a11y/a11y_tree.h"
+
+namespace orlune {
+namespace {
+
+TEST(A11yTextRun, CharacterAndWordLengthsFollowTheJournalWords) {
+    auto node = a11y_text_run(a11y_id("rangee", 3), a11y_id("journal"), "Été, l'île", {0, 0, 100, 20});
+    EXPECT_EQ(node.role, A11yRole::TextRun);
+    EXPECT_TRUE(node.read_only);
+    EXPECT_EQ(node.character_lengths, (std::vector<std::uint8_t>{2, 1, 2, 1, 1, 1, 1, 2, 1, 1}));
+    // "Été, " then "l'" then "île"
+    EXPECT_EQ(node.word_lengths, (std::vector<std::uint8_t>{5, 2, 3}));
+}
+
+TEST(A11yTree, IdsAreStableAndTreesCompareByValue) {
+    EXPECT_EQ(a11y_id("saisie"), a11y_id("saisie"));
+    EXPECT_NE(a11y_id("live", 0), a11y_id("live", 1));
+
+    auto build = [](std::string value, bool focused) {
+        A11yTree tree;
+        tree.add(a11y_node(a11y_id("window"), std::nullopt, A11yRole::Window, "Orlune"));
+        auto field = a11y_node(a11y_id("saisie"), a11y_id("window"), A11yRole::TextInput, "Saisie : ");
+        field.value = std::move(value);
+        field.focused = focused;
+        tree.add(std::move(field));
+        return tree;
+    };
+    auto a = build("nord", true);
+    EXPECT_EQ(a.focus, a11y_id("saisie"));
+    EXPECT_EQ(a, build("nord", true));
+    EXPECT_NE(a, build("sud", true));
+    ASSERT_NE(a.find(a11y_id("saisie")), nullptr);
+    EXPECT_EQ(a.find(a11y_id("saisie"))->label, "Saisie : ");
+}
+
+}  // namespace
+}  // namespace orlune

@@ -1,0 +1,152 @@
+// The window-free half of the frame, against a recording connection.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/client_app.h"
+#include "app/frame/frame_input.h"
+#include "app/frame/frame_plan.h"
+
+namespace orlune {
+namespace {
+
+struct RecordingSender : session::WsSender {
+    std::vector<std::string> sent;
+    void send_text(std::string text) override { sent.push_back(std::move(text)); }
+};
+
+struct NoEvents : session::WsReceiver {
+    void drain(std::vector<session::WsEvent>&) override {}
+};
+
+struct Harness {
+    std::shared_ptr<RecordingSender> sender = std::make_shared<RecordingSender>();
+    ClientApp app{Platform{}};
+
+    Harness() {
+        app.connection = session::WsConnection{sender, std::make_shared<NoEvents>()};
+        app.connect_started = true;
+        app.conn_state = ConnState::Online;
+        app.platform.utc_offset_seconds = [] { return 0L; };
+    }
+
+    FramePlan frame(float width, std::vector<KeyEvent> keys = {}) {
+        FrameInput input;
+        input.time = now += 0.1;
+        input.width = width;
+        input.height = 600;
+        input.keys = std::move(keys);
+        last_input = input;
+        auto plan = app.update_before_panels(last_input);
+        return plan;
+    }
+
+    std::vector<std::string> take(const std::string& op) {
+        std::vector<std::string> found;
+        for (const auto& text : sender->sent) {
+            if (text.find("\"op\":\"" + op + "\"") != std::string::npos) found.push_back(text.substr(4));
+        }
+        sender->sent.clear();
+        return found;
+    }
+
+    double now = 0.0;
+    FrameInput last_input;
+};
+
+TEST(FrameSteps, LayoutFollowsWidthAndMeasuredColumns) {
+    Harness h;
+    h.frame(699);
+    EXPECT_EQ(h.take("layout"), std::vector<std::string>{R"({"op":"layout","compact":true})"});
+    EXPECT_TRUE(h.app.compact);
+
+    // The journal view measures the columns while drawing; the next frame
+    // reports them.
+    h.app.text_columns = 80;
+    h.frame(699);
+    EXPECT_EQ(h.take("layout"), std::vector<std::string>{R"({"op":"layout","compact":true,"columns":80})"});
+    h.frame(699);
+    EXPECT_TRUE(h.take("layout").empty());
+
+    h.frame(700);
+    EXPECT_EQ(h.take("layout"), std::vector<std::string>{R"({"op":"layout","compact":false})"});
+    EXPECT_FALSE(h.app.compact);
+
+    h.app.screen_reader = true;
+    h.frame(300);
+    EXPECT_TRUE(h.take("layout").empty());  // never compact with a screen reader
+}
+
+TEST(FrameSteps, ClockSentOnceAndAgainOnChange) {
+    Harness h;
+    long offset = 5 * 3600 + 1800;
+    h.app.platform.utc_offset_seconds = [&] { return offset; };
+    h.frame(800);
+    EXPECT_EQ(h.take("clock"), std::vector<std::string>{R"({"op":"clock","utc_offset_minutes":330})"});
+    h.frame(800);
+    EXPECT_TRUE(h.take("clock").empty());
+    offset = -(3 * 3600 + 1800);
+    h.frame(800);
+    EXPECT_EQ(h.take("clock"), std::vector<std::string>{R"({"op":"clock","utc_offset_minutes":-210})"});
+}
+
+TEST(FrameSteps, F1IsAlwaysTakenAndAsksHelpOnlyForAScreenReaderOnline) {
+    struct Case {
+        bool screen_reader;
+        ConnState state;
+        bool sent;
+    };
+    for (auto c : {Case{true, ConnState::Online, true}, Case{false, ConnState::Online, false},
+                   Case{true, ConnState::Offline, false}}) {
+        Harness h;
+        h.app.screen_reader = c.screen_reader;
+        h.frame(800);
+        h.app.conn_state = c.state;
+        h.take("keyboard_help");
+        h.frame(800, {KeyEvent{Key::F1, true, false, true, false, false}});  // Alt does not matter
+        EXPECT_TRUE(h.last_input.keys[0].consumed);
+        EXPECT_EQ(h.take("keyboard_help").size(), c.sent ? 1u : 0u);
+    }
+}
+
+TEST(FrameSteps, CloseRequestHidesTheWindowInTheSameFrame) {
+    Harness h;
+    FrameInput input;
+    input.width = 800;
+    input.close_requested = true;
+    EXPECT_TRUE(h.app.update_before_panels(input).hide_window);
+}
+
+TEST(FrameSteps, GameViewForgetsTheAnnouncedStateAndReadsInputKeys) {
+    Harness h;
+    h.frame(800);
+    EXPECT_EQ(h.app.announced_state, ConnState::Online);
+
+    h.app.in_game = true;
+    h.app.history = {"nord", "sud"};
+    FrameInput input;
+    input.width = 800;
+    input.input_field_focused = true;
+    input.keys = {KeyEvent{Key::ArrowUp, true, false, false, false, false}};
+    auto plan = h.app.update_before_panels(input);
+    EXPECT_FALSE(h.app.announced_state);
+    EXPECT_EQ(plan.panels.mode, ScreenMode::Centered);
+    EXPECT_EQ(h.app.input, "sud");
+    EXPECT_TRUE(plan.input_replaced);
+    EXPECT_TRUE(input.keys[0].consumed);
+}
+
+TEST(FrameSteps, ReviewKeysNeedLinesAndAlt) {
+    Harness h;
+    h.app.review_lines = {"un", "deux"};
+    h.app.review_pos = 2;
+    h.frame(800, {KeyEvent{Key::ArrowUp, true, true, true, false, false}});  // Ctrl+Alt: not ours
+    EXPECT_FALSE(h.last_input.keys[0].consumed);
+    EXPECT_EQ(h.app.review_pos, 2u);
+    h.frame(800, {KeyEvent{Key::ArrowUp, true, false, true, false, false}});
+    EXPECT_TRUE(h.last_input.keys[0].consumed);
+    EXPECT_EQ(h.app.review_pos, 1u);
+}
+
+}  // namespace
+}  // namespace orlune

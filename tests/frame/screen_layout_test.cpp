@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "app/client_app.h"
+#include "app/frame/screen_layout.h"
+
+namespace orlune {
+namespace {
+
+TEST(ScreenMode, FollowsGameAndPrompt) {
+    EXPECT_EQ(screen_mode_of(false, "> "), ScreenMode::Welcome);
+    EXPECT_EQ(screen_mode_of(true, " \n\t"), ScreenMode::Centered);
+    EXPECT_EQ(screen_mode_of(true, "PV 10/10"), ScreenMode::Full);
+}
+
+TEST(ScreenLayout, CompactBelowSevenHundredUnlessScreenReader) {
+    struct Case {
+        bool screen_reader;
+        float width;
+        bool compact;
+    };
+    for (auto c : {Case{false, 700, false}, Case{false, 699, true}, Case{false, 699.5f, true}, Case{true, 300, false}}) {
+        EXPECT_EQ(is_compact(c.screen_reader, c.width), c.compact) << c.width;
+    }
+}
+
+TEST(ScreenLayout, NewsPanelFromTenSixtyOnWelcomeWithNews) {
+    ClientApp app(Platform{});
+    EXPECT_FALSE(plan_panels(app, ScreenMode::Welcome, 2000).news_panel);  // no articles
+    app.news.push_back({"2026-01-02", "Titre", "Corps", std::nullopt, std::nullopt});
+    EXPECT_TRUE(plan_panels(app, ScreenMode::Welcome, 1060).news_panel);
+    EXPECT_FALSE(plan_panels(app, ScreenMode::Welcome, 1059).news_panel);
+    EXPECT_FALSE(plan_panels(app, ScreenMode::Full, 1500).news_panel);
+}
+
+TEST(ScreenLayout, PanelsByModeCompactAndScreenReader) {
+    ClientApp app(Platform{});
+    auto full = plan_panels(app, ScreenMode::Full, 1024);
+    EXPECT_TRUE(full.top_bar && full.left_panel && full.right_panel && full.bottom_panel);
+    EXPECT_EQ(full.e, 0.0f);
+
+    auto centered = plan_panels(app, ScreenMode::Centered, 1024);
+    EXPECT_TRUE(centered.top_bar && centered.bottom_panel);
+    EXPECT_FALSE(centered.left_panel || centered.right_panel);
+    EXPECT_EQ(centered.e, 1.0f);
+
+    auto welcome = plan_panels(app, ScreenMode::Welcome, 1024);
+    EXPECT_FALSE(welcome.bottom_panel);
+
+    app.compact = true;
+    auto compact = plan_panels(app, ScreenMode::Full, 650);
+    EXPECT_FALSE(compact.left_panel || compact.right_panel);
+    EXPECT_TRUE(compact.bottom_panel);
+
+    app.compact = false;
+    app.screen_reader = true;
+    app.map_floating = true;
+    app.map.rooms.push_back({});
+    auto reader = plan_panels(app, ScreenMode::Full, 1024);
+    EXPECT_FALSE(reader.top_bar || reader.left_panel || reader.right_panel || reader.map_window);
+}
+
+TEST(ScreenLayout, MapStripOrWindow) {
+    ClientApp app(Platform{});
+    app.map.rooms.push_back({});
+    EXPECT_TRUE(plan_panels(app, ScreenMode::Full, 1024).map_strip);
+    app.map_floating = true;
+    auto floating = plan_panels(app, ScreenMode::Full, 1024);
+    EXPECT_FALSE(floating.map_strip);
+    EXPECT_TRUE(floating.map_window);
+}
+
+}  // namespace
+}  // namespace orlune

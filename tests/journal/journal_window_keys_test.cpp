@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "app/client_app.h"
+#include "app/frame/frame_input.h"
+#include "app/frame/frame_plan.h"
+
+namespace orlune {
+namespace {
+
+KeyEvent press(Key key, bool ctrl = false, bool shift = false) { return KeyEvent{key, true, ctrl, false, shift, false}; }
+
+TEST(JournalWindowKeys, F6OpensASnapshotAndEscapeClosesToTheInput) {
+    ClientApp app(Platform{});
+    FrameInput input;
+    FramePlan plan;
+    input.keys = {press(Key::F6)};
+    app.journal_window_keys(input, plan);
+    EXPECT_FALSE(app.journal_window_text);  // nothing to review yet
+    EXPECT_TRUE(input.keys[0].consumed);
+
+    app.review_lines = {"un", "deux"};
+    input.keys = {press(Key::F6)};
+    app.journal_window_keys(input, plan);
+    EXPECT_EQ(app.journal_window_text, "un\ndeux");
+    EXPECT_TRUE(app.journal_window_opening);
+    EXPECT_FALSE(plan.focus_input);
+
+    app.review_lines.push_back("trois");  // the open window keeps its snapshot
+    input.keys = {press(Key::Escape)};
+    app.journal_window_keys(input, plan);
+    EXPECT_TRUE(input.keys[0].consumed);
+    EXPECT_FALSE(app.journal_window_text);
+    EXPECT_TRUE(plan.focus_input);
+}
+
+TEST(JournalWindowKeys, EscapeIsLeftAloneWhileClosed) {
+    ClientApp app(Platform{});
+    FrameInput input;
+    FramePlan plan;
+    input.keys = {press(Key::Escape)};
+    app.journal_window_keys(input, plan);
+    EXPECT_FALSE(input.keys[0].consumed);
+}
+
+TEST(JournalWindowKeys, WordJumpsOnlyWhenTheTextHasTheFocus) {
+    ClientApp app(Platform{});
+    app.journal_window_text = "x";
+    FrameInput input;
+    input.keys = {press(Key::ArrowRight, true), press(Key::ArrowLeft, true, true),
+                  KeyEvent{Key::ArrowRight, false, true, false, false, false},
+                  KeyEvent{Key::ArrowRight, true, true, true, false, false}};  // with Alt: not a jump
+    FramePlan unfocused;
+    app.journal_window_keys(input, unfocused);
+    EXPECT_TRUE(unfocused.word_moves.empty());
+    EXPECT_FALSE(input.keys[0].consumed);
+
+    input.journal_text_focused = true;
+    FramePlan plan;
+    app.journal_window_keys(input, plan);
+    ASSERT_EQ(plan.word_moves.size(), 2u);
+    EXPECT_TRUE(plan.word_moves[0].forward);
+    EXPECT_FALSE(plan.word_moves[0].extend);
+    EXPECT_FALSE(plan.word_moves[1].forward);
+    EXPECT_TRUE(plan.word_moves[1].extend);
+    EXPECT_TRUE(input.keys[2].consumed);  // the release goes too
+    EXPECT_FALSE(input.keys[3].consumed);
+}
+
+}  // namespace
+}  // namespace orlune
