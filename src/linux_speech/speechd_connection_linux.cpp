@@ -34,7 +34,9 @@ Result<std::unique_ptr<SpeechdConnection>> SpeechdConnection::open(
 SpeechdConnection::~SpeechdConnection() { spd_close(connection_); }
 
 bool SpeechdConnection::say(const std::string& text) {
-    return spd_say(connection_, SPD_TEXT, text.c_str()) >= 0;
+    // SPD_MESSAGE queues behind what is being said; SPD_TEXT would cut the
+    // previous text off, losing every line but the last of a burst.
+    return spd_say(connection_, SPD_MESSAGE, text.c_str()) >= 0;
 }
 
 bool SpeechdConnection::cancel() { return spd_cancel(connection_) == 0; }

@@ -30,6 +30,8 @@ public:
     // Test hook: waits until the background work has finished or the time
     // has passed; true when it finished.
     bool wait_ready(double seconds);
+    // Test hook: the speaking connection, once made.
+    std::shared_ptr<SpeechdConnection> connection();
 
 private:
     void run();

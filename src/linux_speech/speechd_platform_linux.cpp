@@ -87,6 +87,11 @@ bool SpeechdPlatform::wait_ready(double seconds) {
                           [this] { return finished_; });
 }
 
+std::shared_ptr<SpeechdConnection> SpeechdPlatform::connection() {
+    std::lock_guard lock(mutex_);
+    return connection_;
+}
+
 std::shared_ptr<SpeechPlatform> make_platform_speech() {
     return std::make_shared<SpeechdPlatform>();
 }
