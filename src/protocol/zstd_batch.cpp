@@ -1,0 +1,164 @@
+#include "protocol/zstd_batch.h"
+
+#include <zstd.h>
+#include <zstd_errors.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
+
+#include "protocol/utf8_check.h"
+
+namespace orlune::proto {
+namespace {
+
+// A window larger than the output cap can never be useful to us, and a
+// hostile frame could otherwise make the decoder reserve 128 MiB.
+constexpr int kWindowLogMax = 24;
+static_assert((std::size_t{1} << kWindowLogMax) == kBatchOutputCap);
+
+constexpr std::size_t kFirstChunk = 64 * 1024;
+
+struct DCtxFree {
+    void operator()(ZSTD_DCtx* d) const { ZSTD_freeDCtx(d); }
+};
+
+// One context per thread, reused: creating one costs more than decoding a
+// small batch.
+ZSTD_DCtx* thread_dctx() {
+    thread_local std::unique_ptr<ZSTD_DCtx, DCtxFree> dctx = [] {
+        std::unique_ptr<ZSTD_DCtx, DCtxFree> d(ZSTD_createDCtx());
+        if (d) ZSTD_DCtx_setParameter(d.get(), ZSTD_d_windowLogMax, kWindowLogMax);
+        return d;
+    }();
+    return dctx.get();
+}
+
+struct FreeBytes {
+    void operator()(char* p) const { std::free(p); }
+};
+
+// Uninitialised, growable bytes, kept between batches on the thread: fresh
+// pages for every 16 MiB batch would cost more than the decoding itself.
+class OutBuffer {
+public:
+    bool reserve(std::size_t size) {
+        if (size <= capacity_) return true;
+        void* p = std::realloc(data_.get(), size);
+        if (!p) return false;
+        data_.release();
+        data_.reset(static_cast<char*>(p));
+        capacity_ = size;
+        return true;
+    }
+    // A big buffer that the last batch barely used is given back.
+    void trim_after(std::size_t used) {
+        if (capacity_ > kKeepAlways && used < capacity_ / 4) {
+            data_.reset();
+            capacity_ = 0;
+        }
+    }
+    char* data() const { return data_.get(); }
+    std::size_t capacity() const { return capacity_; }
+
+private:
+    static constexpr std::size_t kKeepAlways = 1024 * 1024;
+    std::unique_ptr<char, FreeBytes> data_;
+    std::size_t capacity_ = 0;
+};
+
+OutBuffer& thread_buffer() {
+    thread_local OutBuffer buffer;
+    return buffer;
+}
+
+// The first frame's declared size is only a hint for the first allocation,
+// and never beyond the cap: the frame may lie.
+std::size_t first_capacity(std::span<const std::byte> frame) {
+    const unsigned long long declared = ZSTD_getFrameContentSize(frame.data(), frame.size());
+    if (declared == ZSTD_CONTENTSIZE_UNKNOWN || declared == ZSTD_CONTENTSIZE_ERROR) {
+        return std::min(kBatchOutputCap, std::max(kFirstChunk, frame.size() * 4));
+    }
+    // A declared size of zero still needs room to make progress.
+    return static_cast<std::size_t>(std::clamp<unsigned long long>(declared, 1, kBatchOutputCap));
+}
+
+// Decompresses at most kBatchOutputCap bytes; the rest of the stream is not read.
+Result<std::size_t> decompress_capped(std::span<const std::byte> frame, OutBuffer& out) {
+    ZSTD_DCtx* dctx = thread_dctx();
+    if (!dctx) return Result<std::size_t>::fail("zstd: contexte de décompression indisponible");
+    ZSTD_DCtx_reset(dctx, ZSTD_reset_session_only);
+
+    if (!out.reserve(first_capacity(frame))) {
+        return Result<std::size_t>::fail(ZSTD_getErrorString(ZSTD_error_memory_allocation));
+    }
+    ZSTD_inBuffer in{frame.data(), frame.size(), 0};
+    ZSTD_outBuffer dst{out.data(), out.capacity(), 0};
+    for (;;) {
+        if (dst.pos == dst.size) {
+            if (dst.size == kBatchOutputCap) break;
+            const std::size_t bigger = std::min(kBatchOutputCap, std::max(kFirstChunk, dst.size * 2));
+            if (!out.reserve(bigger)) {
+                return Result<std::size_t>::fail(ZSTD_getErrorString(ZSTD_error_memory_allocation));
+            }
+            dst.dst = out.data();
+            dst.size = out.capacity();
+        }
+        const std::size_t hint = ZSTD_decompressStream(dctx, &dst, &in);
+        if (ZSTD_isError(hint)) return Result<std::size_t>::fail(ZSTD_getErrorName(hint));
+        if (in.pos == in.size) {
+            if (hint == 0) break;  // last frame complete and flushed
+            // Room left and nothing more to feed: the stream stops mid-frame.
+            if (dst.pos < dst.size) return Result<std::size_t>::fail("flux zstd incomplet");
+        }
+        // hint == 0 with input left: another frame follows.
+    }
+    return Result<std::size_t>::ok(dst.pos);
+}
+
+std::uint32_t read_le32(const char* p) {
+    unsigned char b[4];
+    std::memcpy(b, p, 4);
+    return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
+           std::uint32_t{b[3]} << 24;
+}
+
+// Splits the decompressed bytes into checked messages; the first fault in
+// stream order is the one reported.
+Result<std::vector<std::string>> walk_records(const char* data, std::size_t total) {
+    using Out = Result<std::vector<std::string>>;
+    std::vector<std::string> messages;
+    std::size_t pos = 0;
+    while (pos < total) {
+        if (total - pos < 4) return Out::fail("longueur tronquée");
+        const std::size_t len = read_le32(data + pos);
+        if (len > total - pos - 4) return Out::fail("message tronqué");
+        const std::string_view text(data + pos + 4, len);
+        if (auto bad = check_utf8(text)) return Out::fail(describe(*bad));
+        messages.emplace_back(text);
+        pos += 4 + len;
+    }
+    return Out::ok(std::move(messages));
+}
+
+}  // namespace
+
+Result<std::vector<std::string>> decode_zstd_batch(std::span<const std::byte> frame) {
+    using Out = Result<std::vector<std::string>>;
+    OutBuffer& buffer = thread_buffer();
+    try {
+        auto size = decompress_capped(frame, buffer);
+        auto result = size ? walk_records(buffer.data(), *size) : Out::fail(size.error());
+        buffer.trim_after(size ? *size : 0);
+        return result;
+    } catch (const std::bad_alloc&) {
+        buffer.trim_after(0);
+        return Out::fail(ZSTD_getErrorString(ZSTD_error_memory_allocation));
+    }
+}
+
+}  // namespace orlune::proto
