@@ -17,10 +17,9 @@ foreach(f ${_main_sources})
   list(APPEND _shell_sources ${f})
 endforeach()
 
+include(OrluneAssets)
 add_library(orlune_gui STATIC ${ORLUNE_GUI_SOURCES} ${_shell_sources})
-target_link_libraries(orlune_gui PUBLIC orlune_core PkgConfig::IMGUI OpenGL::GL)
+target_link_libraries(orlune_gui PUBLIC orlune_core orlune_assets PkgConfig::IMGUI OpenGL::GL)
 
 add_executable(orlune ${CMAKE_CURRENT_SOURCE_DIR}/src/main/main.cpp)
 target_link_libraries(orlune PRIVATE orlune_gui)
-# Run-time asset folder until the assets are built in.
-target_compile_definitions(orlune_gui PRIVATE ORLUNE_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
