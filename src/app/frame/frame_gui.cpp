@@ -18,7 +18,8 @@ namespace {
 
 constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
                                          ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
-                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
+                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                                         ImGuiWindowFlags_NoFocusOnAppearing;
 
 struct Rect {
     float x0, y0, x1, y1;
@@ -57,8 +58,10 @@ void list_box(const GuiFonts& fonts, const ClientApp& app, const char* heading, 
     ImGui::EndGroup();
 }
 
-// The top bar's fixed height until the banner fills it.
-float top_bar_height(const ClientApp& app) { return std::max(20.0f, app.font_size * 1.6f + 8.0f); }
+// The top bar's height until the banner fills it: one large line.
+float top_bar_height(const ClientApp& app) {
+    return std::max(20.0f, app.font_size * 1.2f + ImGui::GetStyle().WindowPadding.y * 2);
+}
 
 float bottom_panel_height(const ClientApp& app, const FramePlan& plan) {
     const auto& style = ImGui::GetStyle();
@@ -118,7 +121,7 @@ void draw_panels(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     Rect free{0, 0, plan.width, plan.height};
     if (p.top_bar) {
         Rect r{0, 0, plan.width, top_bar_height(app)};
-        if (begin_panel("##haut", r)) {
+        if (begin_panel("##haut", r, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)) {
             plain_label(gui.fonts, "Orlune", app.font_size * 1.2f, accent_color(app.background_color));
         }
         ImGui::End();
@@ -132,7 +135,9 @@ void draw_panels(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     }
     if (p.bottom_panel) {
         Rect r{free.x0, free.y1 - bottom_panel_height(app, plan), free.x1, free.y1};
-        if (begin_panel("##bas", r)) draw_input_line(app, plan, gui);
+        if (begin_panel("##bas", r, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)) {
+            draw_input_line(app, plan, gui);
+        }
         ImGui::End();
         free.y1 = r.y0;
     }
