@@ -74,6 +74,12 @@ constexpr std::array kRanges = {
     R(0x16E40, 0x16E5F, 32), R(0x1E900, 0x1E921, 34),
 };
 
+// Near enough to Unicode's "cased" for the final-sigma rule.
+bool is_cased(char32_t c) {
+    return lower_char(c) != c || (c >= 'a' && c <= 'z') || (c >= 0xDF && c <= 0x24F && c != 0xF7) ||
+           (c >= 0x3AC && c <= 0x3CE) || (c >= 0x430 && c <= 0x45F) || (c >= 0x1E01 && c <= 0x1EFF);
+}
+
 }  // namespace
 
 char32_t lower_char(char32_t c) {
@@ -97,30 +103,28 @@ char32_t lower_char(char32_t c) {
 std::string lower_case(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if (b < 0x80) {
-            out += static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
-            ++i;
-            continue;
-        }
-        // Length of the sequence at i, when it is valid.
-        std::size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-        len = std::min(len, text.size() - i);
-        const std::string_view seq = text.substr(i, len);
-        if (len == 1 || !is_valid_utf8(seq)) {
-            out += text[i];
-            ++i;
-            continue;
-        }
-        const char32_t c = to_u32(seq)[0];
-        if (c == 0x130) {
+    const std::u32string chars = to_u32(text);
+    std::size_t byte = 0;
+    for (std::size_t k = 0; k < chars.size(); ++k) {
+        const char32_t c = chars[k];
+        // Bytes that are not valid UTF-8 pass through as they are.
+        std::string own;
+        append_utf8(own, c);
+        const bool decoded = c != 0xFFFD || text.substr(byte, own.size()) == own;
+        const std::size_t len = decoded ? own.size() : 1;
+        if (!decoded) {
+            out += text[byte];
+        } else if (c == 0x130) {
             out += "i\xCC\x87";  // 'i' + combining dot above
+        } else if (c == 0x3A3) {
+            // Capital sigma ending a word becomes the final form.
+            const bool after_letter = k > 0 && is_cased(chars[k - 1]);
+            const bool before_letter = k + 1 < chars.size() && is_cased(chars[k + 1]);
+            append_utf8(out, after_letter && !before_letter ? 0x3C2 : 0x3C3);
         } else {
             append_utf8(out, lower_char(c));
         }
-        i += len;
+        byte += len;
     }
     return out;
 }
