@@ -136,17 +136,27 @@ TEST(SpeechDispatcher, ReviewListKeepsTheNewestThousandLines) {
 TEST(SpeechDispatcher, GameTextWaitsWhileTheWelcomeScreenShows) {
     Client client;
     client.app.in_game = false;
+    client.app.conn_state = ConnState::Online;
     client.app.missed_while_away = 2;
+    client.queue("Ancien texte.");
     client.queue("Bienvenue, voyageur.");
-    client.app.status_announcement = "Serveur en ligne.";
+    // A welcome frame: the welcome upkeep, then speech.
+    client.app.mirror_welcome();
     client.frame();
-    EXPECT_THAT(client.heard(), ElementsAre(Spoken{"Serveur en ligne.", false}));
+    ASSERT_EQ(client.heard().size(), 1u);
+    EXPECT_THAT(client.heard()[0].text, ::testing::StartsWith("Bienvenue dans Orlune. "));
     EXPECT_EQ(client.app.speech_queue.size(), 1u);
     EXPECT_EQ(client.app.missed_while_away, 2u);
+    EXPECT_TRUE(client.app.review_lines.empty());
 
     client.app.in_game = true;
     client.frame();
-    EXPECT_EQ(client.heard().back(), (Spoken{"Bienvenue, voyageur.", false}));
+    EXPECT_THAT(client.heard(),
+                ElementsAre(client.heard()[0],
+                            Spoken{"Pendant votre absence, 2 messages : au journal, au-dessus de la "
+                                   "ligne de saisie.",
+                                   false},
+                            Spoken{"Bienvenue, voyageur.", false}));
     EXPECT_TRUE(client.app.speech_queue.empty());
 }
 
