@@ -55,6 +55,9 @@ void BM_FrameFullJournal(benchmark::State& state) {
     io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
 
     ClientApp app(Platform{});
+    // No connection is opened: the frame must keep the game view.
+    app.connect_started = true;
+    app.conn_state = ConnState::Online;
     app.in_game = true;
     app.prompt = "PV 100/100 — Mana 40/40";
     app.journal = mixed_journal();
@@ -77,6 +80,7 @@ void BM_FrameFullJournal(benchmark::State& state) {
         ImGui::Render();
         benchmark::DoNotOptimize(ImGui::GetDrawData()->TotalVtxCount);
     }
+    if (!app.in_game || app.journal.size() != 100) state.SkipWithError("the game view was left");
     ImGui::DestroyContext();
 }
 BENCHMARK(BM_FrameFullJournal)->Unit(benchmark::kMicrosecond);

@@ -70,8 +70,11 @@ def main():
         assert ready.startswith("ready "), f"demo world did not start: {ready!r}"
         url = ready.split()[1]
 
+        # Under the sanitizers the X and GL drivers' own allocations would be
+        # reported as leaks at exit; the unit tests watch the client's.
         client_env = dict(os.environ, ORLUNE_SERVEUR=url, HOME=work, XDG_DATA_HOME=os.path.join(work, "data"),
-                          SDL_AUDIODRIVER="dummy")
+                          SDL_AUDIODRIVER="dummy",
+                          ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
         client = subprocess.Popen([args.client], env=client_env, stdout=subprocess.DEVNULL,
                                   stderr=open(os.path.join(work, "client.log"), "w"))
         window = wait_for(lambda: xdotool("search", "--name", "^Orlune", check=False).stdout.split(), 30)
