@@ -1,0 +1,211 @@
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "app/client_app.h"
+#include "app/store/settings_store.h"
+
+namespace orlune {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "orlune-store-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::permissions(path_, fs::perms::owner_all, ec);
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::size_t entries(const fs::path& dir) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+TEST(SettingsStore, HoldsTheClientRecordAfterSave) {
+    TempDir dir;
+    const auto file = dir.path() / "Orlune" / "settings.json";
+    ClientApp app{Platform{}};
+    app.news_total = 45;
+    app.map_floating = true;
+
+    SettingsStore store(file);
+    store.set(kAppStoreKey, write_stored_record(app.stored_record()));
+    ASSERT_TRUE(store.save());
+
+    EXPECT_EQ(read_file(file), "{\n  \"app\": \"{\\\"news_total\\\":45,\\\"map_floating\\\":true}\"\n}\n");
+    const auto record = SettingsStore::load(file).get(kAppStoreKey);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(read_stored_record(*record), (StoredRecord{45, true}));
+}
+
+TEST(SettingsStore, GivesBackAnyTextItWasGiven) {
+    TempDir dir;
+    const auto file = dir.path() / "settings.json";
+    const std::map<std::string, std::string> values{
+        {kImGuiStoreKey, "[Window][Carte]\nPos=60,60\nSize=400,300\n\n[Window][Journal]\nCollapsed=0\n"},
+        {"guillemets", "\"«\\»\"\ttab\r\n"},
+        {"vide", ""},
+    };
+    SettingsStore store(file);
+    for (const auto& [k, v] : values) store.set(k, v);
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(SettingsStore::load(file).values(), values);
+
+    // Bytes that are not UTF-8 are replaced, never a reason to fail.
+    store.set("coupé", "fen\xc3");
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(SettingsStore::load(file).get("coupé"), "fen\xef\xbf\xbd");
+}
+
+TEST(SettingsStore, CorruptOrMissingFileStartsEmpty) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> contents;  // absent: no file at all
+        std::map<std::string, std::string> kept;
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt, {}},
+        {"empty", "", {}},
+        {"cut short", "{\n  \"app\": \"{\\\"news_total\\\":4", {}},
+        {"not an object", "[\"app\", \"x\"]", {}},
+        {"null", "null", {}},
+        {"binary", std::string("\xff\xfe\0\x01PNG", 8), {}},
+        {"bad UTF-8 inside", "{\"app\": \"\xc3\x28\"}", {}},
+        {"values of the wrong type", R"({"app": 3, "imgui": "[Window][A]\n", "x": null})", {{"imgui", "[Window][A]\n"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto file = dir.path() / "settings.json";
+        if (c.contents) std::ofstream(file, std::ios::binary) << *c.contents;
+        auto store = SettingsStore::load(file);
+        EXPECT_EQ(store.values(), c.kept);
+        EXPECT_EQ(store.file(), file);
+        // The next save replaces what could not be read.
+        store.set(kAppStoreKey, "{}");
+        ASSERT_TRUE(store.save());
+        EXPECT_EQ(SettingsStore::load(file).get(kAppStoreKey), "{}");
+    }
+}
+
+TEST(SettingsStore, FailedWriteLeavesThePreviousFileWhole) {
+    struct Case {
+        const char* name;
+        void (*break_it)(const fs::path& dir);
+        void (*repair)(const fs::path& dir);
+        bool root_ignores_it;
+    };
+    static rlimit saved_limit{};
+    const Case cases[] = {
+        {"disk refuses a larger file",
+         [](const fs::path&) {
+             ::signal(SIGXFSZ, SIG_IGN);
+             ::getrlimit(RLIMIT_FSIZE, &saved_limit);
+             rlimit small = saved_limit;
+             small.rlim_cur = 4096;
+             ::setrlimit(RLIMIT_FSIZE, &small);
+         },
+         [](const fs::path&) {
+             ::setrlimit(RLIMIT_FSIZE, &saved_limit);
+             ::signal(SIGXFSZ, SIG_DFL);
+         },
+         false},
+        {"read-only folder", [](const fs::path& d) { ::chmod(d.c_str(), 0555); },
+         [](const fs::path& d) { ::chmod(d.c_str(), 0700); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.root_ignores_it && ::geteuid() == 0) continue;
+        TempDir dir;
+        const auto file = dir.path() / "settings.json";
+        SettingsStore store(file);
+        store.set(kAppStoreKey, R"({"news_total":45,"map_floating":true})");
+        ASSERT_TRUE(store.save());
+        const std::string before = read_file(file);
+
+        store.set(kImGuiStoreKey, std::string(64 * 1024, 'x'));
+        c.break_it(dir.path());
+        const auto saved = store.save();
+        c.repair(dir.path());
+
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(read_file(file), before);
+        EXPECT_EQ(entries(dir.path()), 1u) << "no temporary file left behind";
+    }
+}
+
+TEST(SettingsStore, BackgroundSavesNeverShowAHalfFileAndTheCloseSaveComesLast) {
+    TempDir dir;
+    const auto file = dir.path() / "settings.json";
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0}, torn{0};
+    std::thread reader([&] {
+        while (!done) {
+            if (!fs::exists(file)) continue;
+            if (SettingsStore::load(file).values().size() != 2) ++torn;
+            ++reads;
+        }
+    });
+
+    SettingsStore store(file);
+    for (int i = 0; i < 300; ++i) {
+        store.set(kAppStoreKey, std::to_string(i));
+        store.set(kImGuiStoreKey, std::string(20000 + i, 'a' + i % 26));
+        store.save_in_background();
+    }
+    store.set(kAppStoreKey, "fermeture");
+    ASSERT_TRUE(store.save());
+    // Give a stray background write every chance to land after it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    done = true;
+    reader.join();
+
+    EXPECT_EQ(torn, 0) << "over " << reads << " reads";
+    EXPECT_EQ(SettingsStore::load(file).get(kAppStoreKey), "fermeture");
+    EXPECT_EQ(entries(dir.path()), 1u);
+}
+
+TEST(SettingsStore, LivesInThePlayersOrluneFolder) {
+    const char* old_xdg = std::getenv("XDG_DATA_HOME");
+    const std::string saved_xdg = old_xdg ? old_xdg : "";
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ASSERT_FALSE(home.empty());
+
+    ::setenv("XDG_DATA_HOME", "/donnees", 1);
+    EXPECT_EQ(default_settings_path(), fs::path("/donnees/Orlune/settings.json"));
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(default_settings_path(), fs::path(home) / ".local/share/Orlune/settings.json");
+
+    if (old_xdg) ::setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace orlune
