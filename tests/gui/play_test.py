@@ -72,13 +72,23 @@ def main():
 
         # Under the sanitizers the X and GL drivers' own allocations would be
         # reported as leaks at exit; the unit tests watch the client's.
+        # A private runtime folder: a client the developer has open does not
+        # count as another copy.
         client_env = dict(os.environ, ORLUNE_SERVEUR=url, HOME=work, XDG_DATA_HOME=os.path.join(work, "data"),
+                          XDG_RUNTIME_DIR=work,
                           SDL_AUDIODRIVER="dummy",
                           ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
         client = subprocess.Popen([args.client], env=client_env, stdout=subprocess.DEVNULL,
                                   stderr=open(os.path.join(work, "client.log"), "w"))
-        window = wait_for(lambda: xdotool("search", "--name", "^Orlune", check=False).stdout.split(), 30)
-        assert window, "the client window did not appear"
+        client_log = os.path.join(work, "client.log")
+
+        def find_window():
+            if client.poll() is not None:
+                return ["gone"]
+            return xdotool("search", "--name", "^Orlune", check=False).stdout.split()
+
+        window = wait_for(find_window, 30)
+        assert window and window != ["gone"], "the client window did not appear: " + open(client_log).read()
         window = window[0]
         xdotool("windowfocus", "--sync", window, check=False)
 
