@@ -1,45 +1,71 @@
 #include "app/markup/block_scanner.h"
 
+#include <cstring>
+
 namespace orlune {
 
 namespace {
+
 constexpr std::string_view kOpen = "&CLR[";
 constexpr std::string_view kClose = "&ECL";
-}  // namespace
+constexpr auto npos = std::string_view::npos;
 
-std::size_t BlockScanner::ForwardFind::find(std::string_view text, std::size_t from) {
-    if (!known || at < from) {
-        at = text.find(needle, from);
-        known = true;
+// Whether `marker` stands at `at`, where "&" is already known to be; spelt
+// out so that no library call is made for each "&".
+bool marker_at(std::string_view text, std::size_t at, std::string_view marker) {
+    if (text.size() - at < marker.size()) return false;
+    for (std::size_t k = 1; k < marker.size(); ++k) {
+        if (text[at + k] != marker[k]) return false;
     }
-    return at;
+    return true;
 }
 
+std::size_t find_open(std::string_view text, std::size_t from) {
+    while (from < text.size()) {
+        const void* hit = std::memchr(text.data() + from, '&', text.size() - from);
+        if (!hit) return npos;
+        const auto amp = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+        if (marker_at(text, amp, kOpen)) return amp;
+        from = amp + 1;
+    }
+    return npos;
+}
+
+}  // namespace
+
 std::optional<ColorBlock> BlockScanner::next() {
-    constexpr auto npos = std::string_view::npos;
-    while (pos_ < text_.size()) {
-        const std::size_t open = text_.find(kOpen, pos_);
+    const std::size_t size = text_.size();
+    while (pos_ < size) {
+        const std::size_t open = find_open(text_, pos_);
         if (open == npos) break;
         const std::size_t attrs = open + kOpen.size();
-        const std::size_t bracket = bracket_.find(text_, attrs);
-        // Later markers would meet the same missing "]" or "&ECL".
-        if (bracket == npos) break;
-        if (bracket == attrs) {
+        if (!bracket_known_ || bracket_ < attrs) {
+            bracket_ = text_.find(']', attrs);
+            bracket_known_ = true;
+        }
+        // Later markers would meet the same missing "]".
+        if (bracket_ == npos) break;
+        const std::size_t content = bracket_ + 1;
+        if (bracket_ == attrs || (dead_line_feed_ && content <= *dead_line_feed_)) {
             pos_ = open + 1;
             continue;
         }
-        const std::size_t content = bracket + 1;
-        const std::size_t close = close_.find(text_, content);
-        if (close == npos) break;
-        if (line_feed_.find(text_, content) < close) {
+        // Shortest content: stop at the first "&ECL", fail at a line feed.
+        std::size_t i = content;
+        while (i < size && text_[i] != '\n' &&
+               !(text_[i] == '&' && marker_at(text_, i, kClose))) {
+            ++i;
+        }
+        if (i == size) break;  // no "&ECL" ahead on any line
+        if (text_[i] == '\n') {
+            dead_line_feed_ = i;
             pos_ = open + 1;
             continue;
         }
-        pos_ = close + kClose.size();
-        return ColorBlock{open, pos_, text_.substr(attrs, bracket - attrs),
-                          text_.substr(content, close - content)};
+        pos_ = i + kClose.size();
+        return ColorBlock{open, pos_, text_.substr(attrs, bracket_ - attrs), text_.substr(content, i - content)};
     }
-    pos_ = text_.size();
+    pos_ = size;
     return std::nullopt;
 }
 

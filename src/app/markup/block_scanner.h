@@ -25,21 +25,15 @@ public:
     std::optional<ColorBlock> next();
 
 private:
-    // First occurrence at or after a position. Queries only move forward, so
-    // an answer stays right until the position passes it: scanning stays
-    // linear even when many opening markers fail.
-    struct ForwardFind {
-        std::string_view needle;
-        std::size_t at = 0;
-        bool known = false;
-        std::size_t find(std::string_view text, std::size_t from);
-    };
-
+    // Candidates only move forward, so what one learnt about the text ahead
+    // holds for the next: the "]" that closes the attributes, and a line feed
+    // met before any "&ECL". Scanning stays linear even when many opening
+    // markers fail.
     std::string_view text_;
     std::size_t pos_ = 0;
-    ForwardFind bracket_{"]"};
-    ForwardFind close_{"&ECL"};
-    ForwardFind line_feed_{"\n"};
+    std::size_t bracket_ = 0;
+    bool bracket_known_ = false;
+    std::optional<std::size_t> dead_line_feed_;
 };
 
 }  // namespace orlune

@@ -1,6 +1,7 @@
 #include "app/markup/layout_from_markup.h"
 
 #include <optional>
+#include <vector>
 
 #include "app/color.h"
 #include "app/markup/block_scanner.h"
@@ -67,27 +68,24 @@ void apply_attributes(const MarkupStyle& style, std::string_view attributes, std
 }  // namespace
 
 void fill_layout_job_from_texts(const MarkupStyle& style, std::string_view text, LayoutJob& job) {
-    TextRun plain;
-    plain.family = FontFamily::Monospace;
-    plain.size = style.font_size;
-    plain.color = style.foreground;
-    auto append_plain = [&](std::string_view part) {
-        TextRun run = plain;
-        run.text.assign(part);
-        job.runs.push_back(std::move(run));
-    };
-
-    std::size_t pos = 0;
+    // Called for every visible entry on every frame: find the blocks first so
+    // the runs are allocated once.
+    thread_local std::vector<ColorBlock> blocks;
+    blocks.clear();
     BlockScanner scanner(text);
-    while (const auto block = scanner.next()) {
-        if (block->start > pos) append_plain(text.substr(pos, block->start - pos));
-        TextRun run = plain;
-        run.text.assign(block->content);
-        apply_attributes(style, block->attributes, block->content, run);
-        job.runs.push_back(std::move(run));
-        pos = block->end;
+    while (const auto block = scanner.next()) blocks.push_back(*block);
+    job.runs.reserve(job.runs.size() + 2 * blocks.size() + 1);
+
+    auto append_run = [&](std::string_view part) -> TextRun& {
+        return job.runs.emplace_back(std::string(part), FontFamily::Monospace, style.font_size, style.foreground);
+    };
+    std::size_t pos = 0;
+    for (const ColorBlock& block : blocks) {
+        if (block.start > pos) append_run(text.substr(pos, block.start - pos));
+        apply_attributes(style, block.attributes, block.content, append_run(block.content));
+        pos = block.end;
     }
-    if (pos < text.size()) append_plain(text.substr(pos));
+    if (pos < text.size()) append_run(text.substr(pos));
 }
 
 }  // namespace orlune
