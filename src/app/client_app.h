@@ -131,6 +131,9 @@ public:
     std::optional<Completion> completion;
     std::optional<std::string> completion_request;
     bool mask = false;
+    // Set when the input's text was replaced (history, completion); the input
+    // field moves its caret to the end and clears it.
+    bool input_caret_to_end = false;
 
     // ---- Welcome screen --------------------------------------------------
     bool welcome_focused = false;
@@ -175,11 +178,20 @@ public:
     void apply_cmd(proto::CmdMsg command, double now);
     void push_entry_with_interrupt(Entry entry, bool interrupt);
     sound::SoundPlayer* usable_sound_player();
+    void apply_theme(const proto::ThemeParams& theme);
 
     // ---- Input line (src/app/input) ---------------------------------------
     // True when the text is the return command.
     bool send_command(const std::string& text, ScreenMode mode);
     void apply_completion();
+    // Recording in the history; also ends history browsing.
+    void record_command(const std::string& text);
+    // Key handlers, pure state changes; see input_caret_to_end.
+    void on_history_keys(bool up, bool down);
+    void on_completion_key(bool backwards);
+    void on_completion_escape();
+    // The server's answer to a complete request.
+    void receive_completions(proto::Completions answer);
 
     // ---- Welcome screen (src/app/welcome) ---------------------------------
     void mirror_welcome();

@@ -1,7 +1,9 @@
 #pragma once
 // The WebSocket client: opens one connection and runs it on its own thread.
 // Events reach the GUI thread through the receiver, in order; the wake-up
-// action is called before each event is queued.
+// action is called right after each event is queued (called first, a frame
+// could run and drain before the event lands, and the event would then wait
+// for the next input).
 #include <cstddef>
 #include <functional>
 #include <memory>

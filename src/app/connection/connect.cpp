@@ -1,0 +1,55 @@
+#include <memory>
+
+#include "app/client_app.h"
+#include "app/shell/window_shell.h"
+#include "common/log.h"
+
+namespace orlune {
+
+void ClientApp::connect(double now) {
+    pending_events.clear();
+    // Called on the connection's thread: it may only ask for a repaint.
+    std::weak_ptr<WindowShell> shell = platform.shell;
+    auto wake = [shell] {
+        if (auto s = shell.lock()) s->request_repaint();
+    };
+    auto opened = platform.ws ? platform.ws->open(server_url, session::WsOptions{}, std::move(wake))
+                              : Result<session::WsConnection>::fail("aucun client WebSocket");
+    if (opened) {
+        connection = std::move(*opened);
+        conn_state = ConnState::Connecting;
+        connect_deadline = now + 6.0;
+        return;
+    }
+    spdlog::error("Failed to connect to \"{}\": {}", server_url, opened.error());
+    go_offline("ouverture refusée : " + opened.error(), now);
+}
+
+void ClientApp::go_offline(const std::string& reason, double now) {
+    spdlog::warn("Retour à l'accueil ({}) à t={:.3f}", reason, now);
+    conn_state = ConnState::Offline;
+    retry_at = now + retry_delay;
+    end_session();
+    // After a refusal the player decides when to try again.
+    if (refused_notice) retry_at.reset();
+}
+
+void ClientApp::reconnect_now(double now) {
+    retry_delay = 2.0;
+    retry_at.reset();
+    world_facts.reset();
+    connection.reset();
+    refused_notice.reset();
+    connect(now);
+}
+
+void ClientApp::return_to_welcome(double now) {
+    end_session();
+    conn_state = ConnState::Connecting;
+    connect_deadline.reset();
+    retry_delay = 2.0;
+    retry_at.reset();
+    connect(now);
+}
+
+}  // namespace orlune

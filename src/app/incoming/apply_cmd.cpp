@@ -1,0 +1,110 @@
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "app/client_app.h"
+#include "app/shell/window_shell.h"
+#include "common/text.h"
+#include "sound/sound_player.h"
+
+namespace orlune {
+
+namespace {
+
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
+SpeechAway speech_away_from(const std::optional<std::string>& value) {
+    if (value == "urgent") return SpeechAway::Urgent;
+    if (value == "tout") return SpeechAway::All;
+    return SpeechAway::Silent;
+}
+
+}  // namespace
+
+void ClientApp::apply_theme(const proto::ThemeParams& theme) {
+    if (theme.font_size) font_size = *theme.font_size;
+    if (theme.background_color) {
+        background_color = parse_css_color(*theme.background_color).value_or(Color{0, 0, 0, 255});
+        if (platform.shell) platform.shell->apply_visuals(background_color);
+    }
+    if (theme.foreground_color) {
+        foreground_color =
+            parse_css_color(*theme.foreground_color).value_or(Color{255, 255, 255, 255});
+    }
+    screen_reader = theme.screen_reader;
+    speech_away = speech_away_from(theme.speech_away);
+    sound_settings = sound::SoundSettings::from_theme(theme);
+    if (sound_player) sound_player->rescan();
+    sound_player_failed = false;
+    local_sounds_dirty = true;
+    voice_settings.rate = theme.voice_rate.value_or(100);
+    voice_settings.voice_name = theme.voice_name;
+    voice_settings.builtin = theme.builtin_voice && theme.screen_reader;
+    if (!voice_settings.builtin && voice_engine) cancel_system_voice();
+}
+
+void ClientApp::apply_cmd(proto::CmdMsg command, double now) {
+    std::visit(
+        Overloaded{
+            [&](proto::Prompt& c) { prompt = join(c.lines, "\n"); },
+            [&](proto::Mask& c) {
+                mask = c.on;
+                input.clear();
+                history_pos.reset();
+                history_stash.clear();
+            },
+            [&](proto::Who& c) { who_text = join(c.entries, "\n"); },
+            [&](proto::Group& c) { group_text = join(c.entries, "\n"); },
+            [&](proto::Exped& c) {
+                exped_text = c.name.empty() ? std::string() : c.name + "\n" + c.countdown;
+            },
+            [&](proto::Bless& c) { bless_text = join(c.entries, "\n"); },
+            [&](proto::Curs& c) { curs_text = join(c.entries, "\n"); },
+            [&](proto::Inter& c) { inter_text = join(c.entries, "\n"); },
+            [&](proto::ThemeParams& c) { apply_theme(c); },
+            [&](proto::BookPayload& c) {
+                book = BookData{};
+                if (c.chapters.empty()) return;
+                book.title = std::move(c.title);
+                book.version = std::move(c.version);
+                for (auto& chapter : c.chapters) {
+                    book.chapters.emplace_back(std::move(chapter.title), std::move(chapter.content));
+                }
+                book.open = true;
+            },
+            [&](proto::Map& c) { map.rooms = std::move(c.rooms); },
+            [&](proto::AnimSpec& c) {
+                push_entry_with_interrupt(AnimEntry{std::move(c), now}, false);
+            },
+            [&](proto::WorldFacts& c) { world_facts = std::move(c); },
+            [&](proto::News& c) {
+                news = std::move(c.articles);
+                news_offset = c.offset;
+                news_total = c.total;
+            },
+            [&](proto::Alarm& c) { alarms.emplace_back(std::move(c.title), std::move(c.message)); },
+            [&](proto::AlarmOff&) { alarms.clear(); },
+            [&](proto::Title& c) {
+                if (platform.shell) platform.shell->set_title(c.text);
+            },
+            [&](proto::Refused& c) { refused_notice = std::move(c.notice); },
+            [&](proto::Completions& c) { receive_completions(std::move(c)); },
+            [&](proto::Sound& c) {
+                if (!sound_settings.enabled) return;
+                if (auto* player = usable_sound_player()) {
+                    player->play_event(sound_settings, c.event, now);
+                }
+            },
+            [&](proto::Play& c) {
+                if (auto* player = usable_sound_player()) player->play(c.sound, now);
+            },
+        },
+        command);
+}
+
+}  // namespace orlune

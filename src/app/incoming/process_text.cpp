@@ -1,0 +1,35 @@
+#include <string_view>
+#include <utility>
+
+#include "app/client_app.h"
+#include "app/markup/strip_formatting.h"
+#include "common/log.h"
+#include "protocol/cmd_reader.h"
+#include "sound/sound_player.h"
+
+namespace orlune {
+
+void ClientApp::process_text(std::string message, double now) {
+    const std::string_view view(message);
+    if (view.starts_with("&CMD")) {
+        const std::string_view json = view.substr(4);
+        auto command = proto::read_cmd_msg(json);
+        if (!command) {
+            spdlog::error("&CMD illisible : {} — {}", command.error(), json);
+            return;
+        }
+        apply_cmd(std::move(*command), now);
+        return;
+    }
+
+    const bool interrupt = view.starts_with("&INT");
+    if (interrupt) message.erase(0, 4);
+    if (sound_settings.enabled) {
+        if (auto* player = usable_sound_player()) {
+            player->play_text(sound_settings, strip_formatting(message), now);
+        }
+    }
+    push_entry_with_interrupt(TextEntry{std::move(message)}, interrupt);
+}
+
+}  // namespace orlune

@@ -1,0 +1,389 @@
+// The WebSocket client on Linux: Boost.Beast over Asio, OpenSSL for wss://.
+// Each connection runs its own io_context on its own thread; the GUI thread
+// only posts writes and takes events from a locked queue.
+#include <chrono>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+#include "session/ws_client.h"
+#include "session/ws_url.h"
+
+namespace orlune::session {
+namespace {
+
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+namespace net = boost::asio;
+namespace ssl = net::ssl;
+using tcp = net::ip::tcp;
+using boost::system::error_code;
+
+// A bound on the polite close when the connection is dropped, so that a
+// silent server cannot hold the GUI thread.
+constexpr auto kCloseGrace = std::chrono::milliseconds(500);
+// Resolving, TCP and TLS set-up; the lifecycle gives up much earlier anyway.
+constexpr auto kSetupTimeout = std::chrono::seconds(30);
+
+class EventChannel {
+public:
+    explicit EventChannel(std::function<void()> wake) : wake_(std::move(wake)) {}
+
+    // Queued first, then the GUI is woken, so that a frame that runs on this
+    // wake-up always finds the event.
+    void push(WsEvent event) {
+        {
+            std::lock_guard lock(mutex_);
+            events_.push_back(std::move(event));
+        }
+        if (wake_) wake_();
+    }
+
+    void drain(std::vector<WsEvent>& out) {
+        std::vector<WsEvent> taken;
+        {
+            std::lock_guard lock(mutex_);
+            taken.swap(events_);
+        }
+        if (out.empty()) {
+            out.swap(taken);
+        } else {
+            out.insert(out.end(), std::make_move_iterator(taken.begin()),
+                       std::make_move_iterator(taken.end()));
+        }
+    }
+
+private:
+    std::function<void()> wake_;
+    std::mutex mutex_;
+    std::vector<WsEvent> events_;
+};
+
+// Everything below runs on the connection's own thread.
+class Session {
+public:
+    virtual ~Session() = default;
+    virtual void start() = 0;
+    virtual void send(std::string text) = 0;
+    virtual void shutdown() = 0;
+};
+
+template <class Stream>
+class SessionImpl : public Session, public std::enable_shared_from_this<SessionImpl<Stream>> {
+    static constexpr bool kTls = !std::is_same_v<Stream, beast::tcp_stream>;
+
+public:
+    SessionImpl(net::io_context& ioc, WsUrl url, WsOptions options,
+                std::shared_ptr<EventChannel> channel)
+        requires(!kTls)
+        : url_(std::move(url)), options_(options), channel_(std::move(channel)), resolver_(ioc),
+          close_timer_(ioc), ws_(ioc) {}
+
+    SessionImpl(net::io_context& ioc, ssl::context& tls, WsUrl url, WsOptions options,
+                std::shared_ptr<EventChannel> channel)
+        requires kTls
+        : url_(std::move(url)), options_(options), channel_(std::move(channel)), resolver_(ioc),
+          close_timer_(ioc), ws_(ioc, tls) {}
+
+    void start() override {
+        resolver_.async_resolve(url_.host, url_.port,
+                                [self = this->shared_from_this()](error_code ec,
+                                                                 tcp::resolver::results_type r) {
+                                    self->on_resolve(ec, std::move(r));
+                                });
+    }
+
+    void send(std::string text) override {
+        if (done_) return;
+        outbox_.push_back(std::move(text));
+        if (open_ && !writing_) write_next();
+    }
+
+    void shutdown() override {
+        if (shut_) return;
+        shut_ = true;
+        done_ = true;  // nobody reads the events any more
+        if (open_ && !writing_ && !closing_) {
+            closing_ = true;
+            close_timer_.expires_after(kCloseGrace);
+            close_timer_.async_wait([self = this->shared_from_this()](error_code ec) {
+                if (!ec) self->close_socket();
+            });
+            ws_.async_close(websocket::close_code::normal,
+                            [self = this->shared_from_this()](error_code) {
+                                self->close_timer_.cancel();
+                                self->close_socket();
+                            });
+            return;
+        }
+        close_socket();
+    }
+
+private:
+    void on_resolve(error_code ec, tcp::resolver::results_type results) {
+        if (ec) return fail(ec);
+        auto& tcp_layer = beast::get_lowest_layer(ws_);
+        tcp_layer.expires_after(kSetupTimeout);
+        tcp_layer.async_connect(results, [self = this->shared_from_this()](
+                                             error_code ec, const tcp::endpoint&) {
+            self->on_connect(ec);
+        });
+    }
+
+    void on_connect(error_code ec) {
+        if (ec) return fail(ec);
+        if constexpr (kTls) {
+            SSL* ssl = ws_.next_layer().native_handle();
+            bool ok;
+            if (url_.host_is_ip) {
+                ok = X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), url_.host.c_str()) == 1;
+            } else {
+                ok = SSL_set_tlsext_host_name(ssl, url_.host.c_str()) == 1 &&
+                     SSL_set1_host(ssl, url_.host.c_str()) == 1;
+            }
+            if (!ok) return fail_text("nom d'hôte refusé par TLS");
+            ws_.next_layer().async_handshake(
+                ssl::stream_base::client,
+                [self = this->shared_from_this()](error_code ec) { self->on_tls(ec); });
+        } else {
+            start_ws_handshake();
+        }
+    }
+
+    void on_tls(error_code ec) {
+        if (ec) return fail(ec);
+        start_ws_handshake();
+    }
+
+    void start_ws_handshake() {
+        // From here the websocket stream keeps its own time-outs.
+        beast::get_lowest_layer(ws_).expires_never();
+        ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
+        ws_.set_option(websocket::stream_base::decorator([](websocket::request_type& req) {
+            req.set(beast::http::field::user_agent, "Orlune");
+        }));
+        ws_.read_message_max(options_.max_message_size);
+        ws_.control_callback([this](websocket::frame_type kind, beast::string_view payload) {
+            if (kind == websocket::frame_type::close || done_) return;
+            channel_->push(WsEvent{WsEvent::Kind::Other, std::string(payload.data(), payload.size())});
+        });
+        ws_.async_handshake(url_.host_header(), url_.target,
+                            [self = this->shared_from_this()](error_code ec) {
+                                self->on_handshake(ec);
+                            });
+    }
+
+    void on_handshake(error_code ec) {
+        if (ec) return fail(ec);
+        if (done_) return;
+        open_ = true;
+        channel_->push(WsEvent{WsEvent::Kind::Opened, {}});
+        read_next();
+        if (!outbox_.empty()) write_next();
+    }
+
+    void read_next() {
+        ws_.async_read(buffer_, [self = this->shared_from_this()](error_code ec, std::size_t) {
+            self->on_read(ec);
+        });
+    }
+
+    void on_read(error_code ec) {
+        if (ec == websocket::error::closed) {
+            if (!done_) channel_->push(WsEvent{WsEvent::Kind::Closed, {}});
+            done_ = true;
+            return;
+        }
+        if (ec) return fail(ec);
+        if (done_) return;
+        const auto kind = ws_.got_text() ? WsEvent::Kind::Text : WsEvent::Kind::Binary;
+        channel_->push(WsEvent{kind, beast::buffers_to_string(buffer_.data())});
+        buffer_.consume(buffer_.size());
+        read_next();
+    }
+
+    void write_next() {
+        writing_ = true;
+        ws_.text(true);
+        ws_.async_write(net::buffer(outbox_.front()),
+                        [self = this->shared_from_this()](error_code ec, std::size_t) {
+                            self->on_write(ec);
+                        });
+    }
+
+    void on_write(error_code ec) {
+        writing_ = false;
+        if (ec) return fail(ec);
+        if (!outbox_.empty()) outbox_.pop_front();
+        if (!outbox_.empty() && !done_) write_next();
+    }
+
+    void fail(error_code ec) { fail_text(ec.message()); }
+
+    void fail_text(std::string text) {
+        if (!done_) channel_->push(WsEvent{WsEvent::Kind::Error, std::move(text)});
+        done_ = true;
+        close_socket();
+    }
+
+    void close_socket() {
+        resolver_.cancel();
+        close_timer_.cancel();
+        beast::get_lowest_layer(ws_).close();
+    }
+
+    WsUrl url_;
+    WsOptions options_;
+    std::shared_ptr<EventChannel> channel_;
+    tcp::resolver resolver_;
+    net::steady_timer close_timer_;
+    websocket::stream<Stream> ws_;
+    beast::flat_buffer buffer_;
+    std::deque<std::string> outbox_;
+    bool open_ = false;
+    bool writing_ = false;
+    bool closing_ = false;
+    bool done_ = false;  // no further event is delivered
+    bool shut_ = false;
+};
+
+// Owns the thread; both ends share it, and the last one to go stops it.
+class Runner {
+public:
+    Runner(std::unique_ptr<ssl::context> tls, std::shared_ptr<EventChannel> channel)
+        : tls_(std::move(tls)), channel_(std::move(channel)) {}
+
+    ~Runner() {
+        net::post(ioc_, [s = session_] { s->shutdown(); });
+        if (thread_.joinable()) {
+            if (thread_.get_id() == std::this_thread::get_id()) {
+                thread_.detach();
+                return;
+            }
+            thread_.join();
+        }
+        // A shutdown posted after the loop ran out of work is still queued.
+        session_.reset();
+        ioc_.restart();
+        ioc_.poll();
+    }
+
+    void start(std::shared_ptr<Session> session) {
+        session_ = std::move(session);
+        net::post(ioc_, [s = session_] { s->start(); });
+        thread_ = std::thread([this] { run(); });
+    }
+
+    void send(std::string text) {
+        net::post(ioc_, [s = session_, t = std::move(text)]() mutable { s->send(std::move(t)); });
+    }
+
+    EventChannel& channel() { return *channel_; }
+    net::io_context& ioc() { return ioc_; }
+    ssl::context* tls() { return tls_.get(); }
+
+private:
+    void run() {
+        for (;;) {
+            try {
+                ioc_.run();
+                return;
+            } catch (const std::exception& e) {
+                channel_->push(WsEvent{WsEvent::Kind::Error, e.what()});
+                // The session is in an unknown state: stop it.
+                session_->shutdown();
+            }
+        }
+    }
+
+    // Destroyed last: the TLS streams keep pointers into it.
+    std::unique_ptr<ssl::context> tls_;
+    net::io_context ioc_{1};
+    std::shared_ptr<EventChannel> channel_;
+    std::shared_ptr<Session> session_;
+    std::thread thread_;
+};
+
+class BeastSender : public WsSender {
+public:
+    explicit BeastSender(std::shared_ptr<Runner> runner) : runner_(std::move(runner)) {}
+    void send_text(std::string text) override { runner_->send(std::move(text)); }
+
+private:
+    std::shared_ptr<Runner> runner_;
+};
+
+class BeastReceiver : public WsReceiver {
+public:
+    explicit BeastReceiver(std::shared_ptr<Runner> runner) : runner_(std::move(runner)) {}
+    void drain(std::vector<WsEvent>& out) override { runner_->channel().drain(out); }
+
+private:
+    std::shared_ptr<Runner> runner_;
+};
+
+Result<std::unique_ptr<ssl::context>> make_tls_context() {
+    auto ctx = std::make_unique<ssl::context>(ssl::context::tls_client);
+    error_code ec;
+    // Honours SSL_CERT_FILE and SSL_CERT_DIR, like every OpenSSL client.
+    ctx->set_default_verify_paths(ec);
+    if (!ec) ctx->set_verify_mode(ssl::verify_peer, ec);
+    if (ec) return Result<std::unique_ptr<ssl::context>>::fail(ec.message());
+    SSL_CTX_set_min_proto_version(ctx->native_handle(), TLS1_2_VERSION);
+    return Result<std::unique_ptr<ssl::context>>::ok(std::move(ctx));
+}
+
+class BeastWsClient : public WsClient {
+public:
+    Result<WsConnection> open(const std::string& url, const WsOptions& options,
+                              std::function<void()> wake) override {
+        auto parsed = parse_ws_url(url);
+        if (!parsed) return Result<WsConnection>::fail(parsed.error());
+
+        std::unique_ptr<ssl::context> tls;
+        if (parsed->secure) {
+            auto made = make_tls_context();
+            if (!made) return Result<WsConnection>::fail(made.error());
+            tls = std::move(*made);
+        }
+        auto channel = std::make_shared<EventChannel>(std::move(wake));
+        auto runner = std::make_shared<Runner>(std::move(tls), channel);
+        std::shared_ptr<Session> session;
+        if (parsed->secure) {
+            session = std::make_shared<SessionImpl<beast::ssl_stream<beast::tcp_stream>>>(
+                runner->ioc(), *runner->tls(), std::move(*parsed), options, channel);
+        } else {
+            session = std::make_shared<SessionImpl<beast::tcp_stream>>(
+                runner->ioc(), std::move(*parsed), options, channel);
+        }
+        runner->start(std::move(session));
+        return Result<WsConnection>::ok(WsConnection{std::make_shared<BeastSender>(runner),
+                                                     std::make_shared<BeastReceiver>(runner)});
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<WsClient> make_platform_ws_client() {
+    return std::make_shared<BeastWsClient>();
+}
+
+}  // namespace orlune::session
