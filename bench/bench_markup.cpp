@@ -204,6 +204,17 @@ BENCHMARK(BM_FillLayoutJobStdRegex)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+// Boxed panels and the input area append many texts to one job.
+void BM_FillLayoutJobOneJob(benchmark::State& state) {
+    for (auto _ : state) {
+        LayoutJob job;
+        for (const auto& t : game_texts()) orlune::fill_layout_job_from_texts(kStyle, t, job);
+        benchmark::DoNotOptimize(job.runs.data());
+    }
+    state.SetBytesProcessed(state.iterations() * total_bytes());
+}
+BENCHMARK(BM_FillLayoutJobOneJob)->Unit(benchmark::kMillisecond);
+
 // Block search alone, without building runs.
 void BM_BlockScan(benchmark::State& state) {
     for (auto _ : state) {

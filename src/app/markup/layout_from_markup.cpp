@@ -1,5 +1,6 @@
 #include "app/markup/layout_from_markup.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -74,7 +75,9 @@ void fill_layout_job_from_texts(const MarkupStyle& style, std::string_view text,
     blocks.clear();
     BlockScanner scanner(text);
     while (const auto block = scanner.next()) blocks.push_back(*block);
-    job.runs.reserve(job.runs.size() + 2 * blocks.size() + 1);
+    // Callers append many texts to one job: keep the growth geometric.
+    const std::size_t needed = job.runs.size() + 2 * blocks.size() + 1;
+    if (needed > job.runs.capacity()) job.runs.reserve(std::max(needed, 2 * job.runs.capacity()));
 
     auto append_run = [&](std::string_view part) -> TextRun& {
         return job.runs.emplace_back(std::string(part), FontFamily::Monospace, style.font_size, style.foreground);
@@ -86,6 +89,8 @@ void fill_layout_job_from_texts(const MarkupStyle& style, std::string_view text,
         pos = block.end;
     }
     if (pos < text.size()) append_run(text.substr(pos));
+    // A rare huge text should not pin its block list for the whole run.
+    if (blocks.capacity() > 4096) blocks = {};
 }
 
 }  // namespace orlune
