@@ -1,6 +1,7 @@
 #include "app/markup/layout_from_markup.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
