@@ -87,8 +87,49 @@ std::size_t first_capacity(std::span<const std::byte> frame) {
     return static_cast<std::size_t>(std::clamp<unsigned long long>(declared, 1, kBatchOutputCap));
 }
 
-// Decompresses at most kBatchOutputCap bytes; the rest of the stream is not read.
-Result<std::size_t> decompress_capped(std::span<const std::byte> frame, OutBuffer& out) {
+std::uint32_t read_le32(const char* p) {
+    unsigned char b[4];
+    std::memcpy(b, p, 4);
+    return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
+           std::uint32_t{b[3]} << 24;
+}
+
+// Splits the output into checked messages as it arrives; the first fault in
+// stream order is the one reported.
+class RecordWalker {
+public:
+    // Takes every record that lies wholly within data[0, available).
+    void advance(const char* data, std::size_t available) {
+        while (!fault_ && available - pos_ >= 4) {
+            const std::size_t len = read_le32(data + pos_);
+            if (len > available - pos_ - 4) return;
+            const std::string_view text(data + pos_ + 4, len);
+            if (auto bad = check_utf8(text)) {
+                fault_ = describe(*bad);
+                return;
+            }
+            messages_.emplace_back(text);
+            pos_ += 4 + len;
+        }
+    }
+
+    Result<std::vector<std::string>> finish(const char* data, std::size_t total) {
+        using Out = Result<std::vector<std::string>>;
+        advance(data, total);
+        if (fault_) return Out::fail(std::move(*fault_));
+        if (pos_ < total) return Out::fail(total - pos_ < 4 ? "longueur tronquée" : "message tronqué");
+        return Out::ok(std::move(messages_));
+    }
+
+private:
+    std::vector<std::string> messages_;
+    std::size_t pos_ = 0;
+    std::optional<std::string> fault_;
+};
+
+// Decompresses at most kBatchOutputCap bytes, handing the walker each step's
+// output; the rest of the stream is not read.
+Result<std::size_t> decompress_capped(std::span<const std::byte> frame, OutBuffer& out, RecordWalker& walker) {
     ZSTD_DCtx* dctx = thread_dctx();
     if (!dctx) return Result<std::size_t>::fail("zstd: contexte de décompression indisponible");
     ZSTD_DCtx_reset(dctx, ZSTD_reset_session_only);
@@ -97,19 +138,22 @@ Result<std::size_t> decompress_capped(std::span<const std::byte> frame, OutBuffe
         return Result<std::size_t>::fail(ZSTD_getErrorString(ZSTD_error_memory_allocation));
     }
     ZSTD_inBuffer in{frame.data(), frame.size(), 0};
-    ZSTD_outBuffer dst{out.data(), out.capacity(), 0};
+    std::size_t produced = 0;
     for (;;) {
-        if (dst.pos == dst.size) {
-            if (dst.size == kBatchOutputCap) break;
-            const std::size_t bigger = std::min(kBatchOutputCap, std::max(kFirstChunk, dst.size * 2));
+        if (produced == out.capacity()) {
+            if (produced == kBatchOutputCap) break;
+            const std::size_t bigger = std::min(kBatchOutputCap, std::max(kFirstChunk, produced * 2));
             if (!out.reserve(bigger)) {
                 return Result<std::size_t>::fail(ZSTD_getErrorString(ZSTD_error_memory_allocation));
             }
-            dst.dst = out.data();
-            dst.size = out.capacity();
         }
+        // The whole free space at once: with a known content size that fits,
+        // zstd then decodes straight into it with no copy of its own.
+        ZSTD_outBuffer dst{out.data(), out.capacity(), produced};
         const std::size_t hint = ZSTD_decompressStream(dctx, &dst, &in);
         if (ZSTD_isError(hint)) return Result<std::size_t>::fail(ZSTD_getErrorName(hint));
+        produced = dst.pos;
+        walker.advance(out.data(), produced);
         if (in.pos == in.size) {
             if (hint == 0) break;  // last frame complete and flushed
             // Room left and nothing more to feed: the stream stops mid-frame.
@@ -117,32 +161,7 @@ Result<std::size_t> decompress_capped(std::span<const std::byte> frame, OutBuffe
         }
         // hint == 0 with input left: another frame follows.
     }
-    return Result<std::size_t>::ok(dst.pos);
-}
-
-std::uint32_t read_le32(const char* p) {
-    unsigned char b[4];
-    std::memcpy(b, p, 4);
-    return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
-           std::uint32_t{b[3]} << 24;
-}
-
-// Splits the decompressed bytes into checked messages; the first fault in
-// stream order is the one reported.
-Result<std::vector<std::string>> walk_records(const char* data, std::size_t total) {
-    using Out = Result<std::vector<std::string>>;
-    std::vector<std::string> messages;
-    std::size_t pos = 0;
-    while (pos < total) {
-        if (total - pos < 4) return Out::fail("longueur tronquée");
-        const std::size_t len = read_le32(data + pos);
-        if (len > total - pos - 4) return Out::fail("message tronqué");
-        const std::string_view text(data + pos + 4, len);
-        if (auto bad = check_utf8(text)) return Out::fail(describe(*bad));
-        messages.emplace_back(text);
-        pos += 4 + len;
-    }
-    return Out::ok(std::move(messages));
+    return Result<std::size_t>::ok(produced);
 }
 
 }  // namespace
@@ -151,8 +170,9 @@ Result<std::vector<std::string>> decode_zstd_batch(std::span<const std::byte> fr
     using Out = Result<std::vector<std::string>>;
     OutBuffer& buffer = thread_buffer();
     try {
-        auto size = decompress_capped(frame, buffer);
-        auto result = size ? walk_records(buffer.data(), *size) : Out::fail(size.error());
+        RecordWalker walker;
+        auto size = decompress_capped(frame, buffer, walker);
+        auto result = size ? walker.finish(buffer.data(), *size) : Out::fail(size.error());
         buffer.trim_after(size ? *size : 0);
         return result;
     } catch (const std::bad_alloc&) {
