@@ -1,8 +1,14 @@
 #include "font_atlas.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include <imgui.h>
+
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <imstb_truetype.h>
 
 #include "embedded_assets.h"
 
@@ -38,10 +44,84 @@ ImFont* add_font(std::span<const unsigned char> bytes, float size, const ImWchar
     return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(data, static_cast<int>(bytes.size()), size, &config, ranges);
 }
 
+struct SlotGlyph {
+    int rect = -1;
+    float size = 0.0f;
+};
+
+// A symbol beyond 16 bits, rasterised from the symbols face into a slot the
+// toolkit can hold.
+class WideSymbols {
+public:
+    WideSymbols() {
+        const auto bytes = assets::symbola();
+        if (bytes.empty()) return;
+        ok_ = stbtt_InitFont(&info_, bytes.data(), stbtt_GetFontOffsetForIndex(bytes.data(), 0)) != 0;
+        if (ok_) glyph_ = stbtt_FindGlyphIndex(&info_, static_cast<int>(kCrescentMoon));
+        ok_ = ok_ && glyph_ != 0;
+    }
+
+    void reserve(ImFont* font, std::span<const unsigned char> face, float size) {
+        if (!ok_ || !font || face.empty()) return;
+        stbtt_fontinfo primary;
+        if (!stbtt_InitFont(&primary, face.data(), stbtt_GetFontOffsetForIndex(face.data(), 0))) return;
+        int ascent = 0;
+        int descent = 0;
+        int gap = 0;
+        stbtt_GetFontVMetrics(&primary, &ascent, &descent, &gap);
+        // Where the toolkit puts the baseline of the family.
+        const float baseline = std::floor(ascent * stbtt_ScaleForPixelHeight(&primary, size) + 1.0f);
+        const float scale = stbtt_ScaleForPixelHeight(&info_, size);
+        int x0 = 0;
+        int y0 = 0;
+        int x1 = 0;
+        int y1 = 0;
+        stbtt_GetGlyphBitmapBox(&info_, glyph_, scale, scale, &x0, &y0, &x1, &y1);
+        int advance = 0;
+        int bearing = 0;
+        stbtt_GetGlyphHMetrics(&info_, glyph_, &advance, &bearing);
+        const int id = ImGui::GetIO().Fonts->AddCustomRectFontGlyph(
+            font, kCrescentMoonSlot, x1 - x0, y1 - y0, std::round(advance * scale),
+            ImVec2(static_cast<float>(x0), baseline + static_cast<float>(y0)));
+        glyphs_.push_back({id, size});
+    }
+
+    // After the atlas is built: draws each reserved slot into its pixels.
+    void rasterise() {
+        if (!ok_ || glyphs_.empty()) return;
+        ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+        unsigned char* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        atlas->GetTexDataAsRGBA32(&pixels, &width, &height);
+        for (const auto& slot : glyphs_) {
+            const ImFontAtlasCustomRect* rect = atlas->GetCustomRectByIndex(slot.rect);
+            if (!rect || !rect->IsPacked() || rect->Width == 0 || rect->Height == 0) continue;
+            const float scale = stbtt_ScaleForPixelHeight(&info_, slot.size);
+            std::vector<unsigned char> alpha(static_cast<std::size_t>(rect->Width) * rect->Height);
+            stbtt_MakeGlyphBitmap(&info_, alpha.data(), rect->Width, rect->Height, rect->Width, scale, scale, glyph_);
+            for (int y = 0; y < rect->Height; ++y) {
+                for (int x = 0; x < rect->Width; ++x) {
+                    unsigned char* p = pixels + (static_cast<std::size_t>(rect->Y + y) * width + rect->X + x) * 4;
+                    p[0] = p[1] = p[2] = 255;
+                    p[3] = alpha[static_cast<std::size_t>(y) * rect->Width + x];
+                }
+            }
+        }
+    }
+
+private:
+    stbtt_fontinfo info_{};
+    int glyph_ = 0;
+    bool ok_ = false;
+    std::vector<SlotGlyph> glyphs_;
+};
+
 // A family: its own face, then the symbols face for what it lacks.
-ImFont* add_family(std::span<const unsigned char> face, float size) {
+ImFont* add_family(std::span<const unsigned char> face, float size, WideSymbols& wide) {
     ImFont* font = add_font(face, size, kTextRanges, false);
     if (font) add_font(assets::symbola(), size, kTextRanges, true);
+    wide.reserve(font, face, size);
     return font;
 }
 
@@ -53,14 +133,16 @@ GuiFonts build_font_atlas(float font_size) {
     atlas->Clear();
     GuiFonts fonts;
     fonts.base_size = size;
-    fonts.proportional = add_family(assets::dejavu_sans(), size);
-    fonts.mono = add_family(assets::dejavu_sans_mono(), size);
-    fonts.proportional_large = add_family(assets::dejavu_sans(), size * 1.5f);
-    fonts.mono_large = add_family(assets::dejavu_sans_mono(), size * 1.5f);
+    WideSymbols wide;
+    fonts.proportional = add_family(assets::dejavu_sans(), size, wide);
+    fonts.mono = add_family(assets::dejavu_sans_mono(), size, wide);
+    fonts.proportional_large = add_family(assets::dejavu_sans(), size * 1.5f, wide);
+    fonts.mono_large = add_family(assets::dejavu_sans_mono(), size * 1.5f, wide);
     fonts.icons = add_font(assets::rpg_awesome(), size, kIconRanges, false);
     if (!fonts.proportional) fonts.proportional = atlas->AddFontDefault();
     if (!fonts.mono) fonts.mono = fonts.proportional;
     atlas->Build();
+    wide.rasterise();
     return fonts;
 }
 

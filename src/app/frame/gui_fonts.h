@@ -6,6 +6,16 @@
 
 namespace orlune {
 
+// The toolkit stores 16-bit characters; the few symbols beyond that plane
+// the game uses get a private slot in the text fonts.
+inline constexpr unsigned kCrescentMoon = 0x1F319;
+inline constexpr ImWchar kCrescentMoonSlot = 0xF8FE;
+
+inline ImWchar glyph_slot(unsigned codepoint) {
+    if (codepoint < 0x10000) return static_cast<ImWchar>(codepoint);
+    return codepoint == kCrescentMoon ? kCrescentMoonSlot : static_cast<ImWchar>(0xFFFD);
+}
+
 struct GuiFonts {
     // Baked at the theme's size and at 1.5 times it, for crisp large text.
     ImFont* mono = nullptr;

@@ -29,6 +29,43 @@ struct Layout {
     float height = 0.0f;
 };
 
+// One character; the toolkit's own decoder stops at 16 bits. A bad byte
+// reads as U+FFFD.
+int utf8_char(const char* p, const char* end, unsigned& c) {
+    const auto b0 = static_cast<unsigned char>(p[0]);
+    int n = 1;
+    if (b0 < 0x80) {
+        c = b0;
+        return 1;
+    }
+    if ((b0 & 0xE0) == 0xC0) {
+        n = 2;
+        c = b0 & 0x1F;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        n = 3;
+        c = b0 & 0x0F;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        n = 4;
+        c = b0 & 0x07;
+    } else {
+        c = 0xFFFD;
+        return 1;
+    }
+    if (end - p < n) {
+        c = 0xFFFD;
+        return 1;
+    }
+    for (int i = 1; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(p[i]);
+        if ((b & 0xC0) != 0x80) {
+            c = 0xFFFD;
+            return 1;
+        }
+        c = (c << 6) | (b & 0x3F);
+    }
+    return n;
+}
+
 // A slant of about 11 degrees for runs in italics.
 constexpr float kItalicSlant = 0.2f;
 
@@ -44,15 +81,14 @@ Layout lay_out(const GuiFonts& fonts, const LayoutJob& job) {
         const char* p = text;
         while (p < end) {
             unsigned c = 0;
-            int n = ImTextCharFromUtf8(&c, p, end);
-            if (n <= 0) n = 1;
+            int n = utf8_char(p, end, c);
             Glyph g;
             g.codepoint = c;
             g.run = r;
             g.begin = static_cast<std::size_t>(p - text);
             g.end = g.begin + static_cast<std::size_t>(n);
             if (c != '\n' && font) {
-                g.advance = (c == '\t' ? font->GetCharAdvance(' ') * 4 : font->GetCharAdvance(static_cast<ImWchar>(c < 0x10000 ? c : 0xFFFD))) * scale;
+                g.advance = (c == '\t' ? font->GetCharAdvance(' ') * 4 : font->GetCharAdvance(glyph_slot(c))) * scale;
             }
             layout.glyphs.push_back(g);
             p += n;
@@ -137,8 +173,27 @@ ImVec2 paint_layout_job(ImDrawList* dl, const GuiFonts& fonts, const LayoutJob& 
             if (font) {
                 const char* text = run.text.data();
                 const int vtx_start = dl->VtxBuffer.Size;
-                dl->AddText(font, run.size, ImVec2(x, top), to_imu32(run.color), text + layout.glyphs[i].begin,
-                            text + layout.glyphs[j - 1].end);
+                // Runs of 16-bit characters go through AddText; a character
+                // beyond is drawn from its private slot.
+                float gx = x;
+                std::size_t k = i;
+                while (k < j) {
+                    std::size_t m = k;
+                    float span_w = 0.0f;
+                    while (m < j && layout.glyphs[m].codepoint < 0x10000) span_w += layout.glyphs[m++].advance;
+                    if (m > k) {
+                        dl->AddText(font, run.size, ImVec2(gx, top), to_imu32(run.color), text + layout.glyphs[k].begin,
+                                    text + layout.glyphs[m - 1].end);
+                        gx += span_w;
+                    }
+                    if (m < j) {
+                        font->RenderChar(dl, run.size, ImVec2(gx, top), to_imu32(run.color),
+                                         glyph_slot(layout.glyphs[m].codepoint));
+                        gx += layout.glyphs[m].advance;
+                        ++m;
+                    }
+                    k = m;
+                }
                 if (run.italics) {
                     for (int v = vtx_start; v < dl->VtxBuffer.Size; ++v) {
                         auto& vert = dl->VtxBuffer[v];
