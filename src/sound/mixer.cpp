@@ -15,6 +15,9 @@ constexpr std::size_t kDecodeFrames = 1024;
 // make the resampler allocate without bound.
 constexpr int kMaxChannels = 8;
 constexpr int kMaxSampleRate = 768000;
+// Each sound holds an open file and costs mixing time; a flood of distinct
+// names from the server must not exhaust either.
+constexpr std::size_t kMaxVoices = 128;
 
 }  // namespace
 
@@ -48,6 +51,9 @@ Result<std::monostate> Mixer::add(std::unique_ptr<SoundStream> stream) {
     }
     if (rate < 1 || rate > kMaxSampleRate) {
         return R::fail("fréquence de " + std::to_string(rate) + " Hz non prise en charge");
+    }
+    if (playing() >= kMaxVoices) {
+        return R::fail("trop de sons simultanés");
     }
     auto voice = std::make_unique<Voice>();
     voice->convert = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(channels), rate,

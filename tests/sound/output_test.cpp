@@ -69,6 +69,20 @@ TEST(Mixer, RefusesFormatsItCannotConvert) {
     EXPECT_FALSE(mixer.add(std::move(*stream)));
 }
 
+TEST(Mixer, RefusesAFloodOfSoundsUntilSomeEnd) {
+    TempDir dir;
+    write_tone(dir / "court.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 440.0, 48000, 2, 0.01);
+    Mixer mixer({48000, 2});
+    int accepted = 0;
+    while (accepted < 1000 && mixer.add(open_stream(dir / "court.wav"))) {
+        ++accepted;
+    }
+    EXPECT_EQ(accepted, 128);
+    std::vector<float> out(2048 * 2);
+    mixer.mix(out.data(), 2048);  // 10 ms sounds: all done
+    EXPECT_TRUE(mixer.add(open_stream(dir / "court.wav")));
+}
+
 TEST(DemoSounds, AreIndexedAndDecodeToTheEnd) {
     SoundMap map;
     index_dir(fs::path(ORLUNE_SOURCE_DIR) / "assets" / "sons", map);
