@@ -106,10 +106,12 @@ json other_type(const json& j) {
 }
 
 TEST(CmdReader, EveryRequiredValueRejectsWhenMissingNullOrMistyped) {
+    std::size_t checked = 0;
     for (const auto& form : minimal_forms()) {
         const json original = json::parse(form.json);
         std::vector<json::json_pointer> paths;
         collect_paths(original, json::json_pointer(), paths);
+        checked += paths.size();
         for (const auto& path : paths) {
             const std::string where = path.to_string();
             SCOPED_TRACE(std::string(form.json) + " at " + where);
@@ -138,6 +140,7 @@ TEST(CmdReader, EveryRequiredValueRejectsWhenMissingNullOrMistyped) {
             EXPECT_THAT(r.error(), HasSubstr("missing field `" + key + "`"));
         }
     }
+    EXPECT_GE(checked, 60u);  // the walk really reached the nested records
 }
 
 // ---- Values with defaults, optional values and closed sets --------------------
@@ -314,7 +317,7 @@ TEST(CmdReader, MalformedJsonGivesTheParserMessage) {
     }
 }
 
-TEST(CmdReader, DeepNestingIsRefusedBeforeParsing) {
+TEST(CmdReader, DeepOrHugeInputIsRefusedBeforeParsing) {
     auto nested = [](std::size_t depth) {
         return R"({"op":"alarm_off","x":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
     };
@@ -329,6 +332,11 @@ TEST(CmdReader, DeepNestingIsRefusedBeforeParsing) {
     auto hostile = read_cmd_msg(std::string(1'000'000, '['));
     ASSERT_FALSE(hostile);
     EXPECT_THAT(hostile.error(), HasSubstr("recursion limit"));
+
+    // Larger than any batch could carry.
+    auto huge = read_cmd_msg(R"({"op":"title","text":")" + std::string(17u * 1024u * 1024u, 'a') + "\"}");
+    ASSERT_FALSE(huge);
+    EXPECT_THAT(huge.error(), HasSubstr("too large"));
 
     // Brackets inside strings, escaped quotes included, do not count.
     const std::string in_text = R"({"op":"title","text":"\")" + std::string(500, '[') + "\"}";
