@@ -2,10 +2,12 @@
 // The system voice on Linux, spoken by Speech Dispatcher.
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "app/speech/voice_choice.h"
 #include "app/speech/voice_engine.h"
 #include "app/speech/voice_names_cache.h"
+#include "linux_speech/speechd_command_queue.h"
 #include "linux_speech/speechd_connection.h"
 
 namespace orlune {
@@ -14,6 +16,7 @@ class SpeechdVoice : public VoiceEngine {
 public:
     SpeechdVoice(std::shared_ptr<SpeechdConnection> connection,
                  std::shared_ptr<const VoiceNamesCache> french_voices);
+    ~SpeechdVoice() override;
 
     void say(const std::string& text, bool interrupt, const std::optional<std::string>& voice_name,
              std::uint16_t rate) override;
@@ -21,10 +24,13 @@ public:
 
 private:
     void apply(const std::optional<std::string>& voice_name, std::uint16_t rate);
+    void run();
 
     std::shared_ptr<SpeechdConnection> connection_;
     std::shared_ptr<const VoiceNamesCache> french_voices_;
     std::optional<AppliedVoice> applied_;
+    SpeechdCommandQueue commands_;
+    std::thread sender_;
 };
 
 }  // namespace orlune
