@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
@@ -96,6 +97,40 @@ void BM_BareZstdStream(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(produced));
 }
 BENCHMARK(BM_BareZstdStream)->Unit(benchmark::kMillisecond);
+
+// Both decoders in turn within each iteration, on processor time, so that a
+// busy machine slows them alike; "ratio" is bare time over full time.
+void BM_DecodeSpeedRatio(benchmark::State& state) {
+    const auto& frame = big_batch();
+    std::unique_ptr<char[]> buffer(new char[kBatchOutputCap]);
+    std::memset(buffer.get(), 0, kBatchOutputCap);
+    ZSTD_DCtx* dctx = ZSTD_createDCtx();
+    double bare = 0;
+    double full = 0;
+    for (auto _ : state) {
+        std::clock_t t0 = std::clock();
+        ZSTD_DCtx_reset(dctx, ZSTD_reset_session_only);
+        ZSTD_inBuffer in{frame.data(), frame.size(), 0};
+        ZSTD_outBuffer out{buffer.get(), kBatchOutputCap, 0};
+        while (in.pos < in.size) {
+            const std::size_t r = ZSTD_decompressStream(dctx, &out, &in);
+            if (ZSTD_isError(r) || out.pos == out.size) break;
+        }
+        benchmark::DoNotOptimize(buffer.get());
+        benchmark::ClobberMemory();
+        std::clock_t t1 = std::clock();
+        {
+            auto r = orlune::proto::decode_zstd_batch(frame);
+            benchmark::DoNotOptimize(r);
+        }
+        std::clock_t t2 = std::clock();
+        bare += static_cast<double>(t1 - t0);
+        full += static_cast<double>(t2 - t1);
+    }
+    ZSTD_freeDCtx(dctx);
+    state.counters["ratio"] = full > 0 ? bare / full : 0;
+}
+BENCHMARK(BM_DecodeSpeedRatio)->Unit(benchmark::kMillisecond);
 
 void BM_ReadThemeCommand(benchmark::State& state) {
     const std::string json =
