@@ -17,6 +17,8 @@ struct GuiState {
     std::string field_text;
     bool caret_to_end = false;
     bool focus_input = false;
+    // The input field asked for the focus in the previous frame.
+    bool focus_requested = false;
     bool journal_caret_to_end = false;
     // The fixed widgets holding the keyboard focus at the end of the frame.
     bool input_focused = false;

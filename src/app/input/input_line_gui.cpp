@@ -100,7 +100,12 @@ void draw_input_line(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     if (wants_focus) {
         ImGui::SetKeyboardFocusHere();
         gui.state.focus_input = false;
+        // The toolkit hands the focus over in the next frame: run it now,
+        // or the first key typed would reach a field without the focus.
+        // Once only, so a field that cannot take it does not spin the loop.
+        if (!gui.state.focus_requested && app.platform.shell) app.platform.shell->request_repaint();
     }
+    gui.state.focus_requested = wants_focus;
 
     // History callbacks keep keyboard navigation from taking Up and Down.
     ImGuiInputTextFlags flags = ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackAlways |

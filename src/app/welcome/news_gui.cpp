@@ -48,7 +48,7 @@ void draw_news(ClientApp& app, GuiFrame& gui) {
         ImGui::SameLine();
         ImGui::BeginDisabled(!pager.latest_enabled);
         if (ImGui::Button(" » ") && !request) request = 0;
-        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled) && pager.latest_enabled) {
+        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
             ImGui::SetTooltip("Revenir aux plus récents");
         }
         ImGui::EndDisabled();
