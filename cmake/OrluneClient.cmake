@@ -20,6 +20,11 @@ endforeach()
 include(OrluneAssets)
 add_library(orlune_gui STATIC ${ORLUNE_GUI_SOURCES} ${_shell_sources})
 target_link_libraries(orlune_gui PUBLIC orlune_core orlune_assets PkgConfig::IMGUI OpenGL::GL)
+# The accessibility tree goes to AT-SPI through ATK and atk-bridge.
+if(NOT WIN32)
+  pkg_check_modules(ATSPI REQUIRED IMPORTED_TARGET atk atk-bridge-2.0 glib-2.0 gobject-2.0)
+  target_link_libraries(orlune_gui PUBLIC PkgConfig::ATSPI)
+endif()
 
 add_executable(orlune ${CMAKE_CURRENT_SOURCE_DIR}/src/main/main.cpp)
 target_link_libraries(orlune PRIVATE orlune_gui)

@@ -17,6 +17,7 @@
 #include "app/frame/frame_input.h"
 #include "app/frame/frame_plan.h"
 #include "app/frame/gui_frame.h"
+#include "a11y_bridge.h"
 #include "app/store/settings_store.h"
 #include "font_atlas.h"
 #include "sdl_window_shell.h"
@@ -209,6 +210,7 @@ void run_event_loop(const LoopParts& parts) {
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         SDL_GL_SwapWindow(parts.window);
+        if (parts.a11y) parts.a11y->publish(tree);
         last_tree = std::move(tree);
 
         if (had_input) {

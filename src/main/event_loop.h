@@ -3,6 +3,7 @@
 
 namespace orlune {
 
+class A11yBridge;
 class ClientApp;
 class SdlWindowShell;
 class SettingsStore;
@@ -14,6 +15,7 @@ struct LoopParts {
     ClientApp* app = nullptr;
     SettingsStore* store = nullptr;
     Uint32 wake_event = 0;
+    A11yBridge* a11y = nullptr;  // absent without a screen-reader bus
 };
 
 // Runs frames until the window is closed: a frame only after input, a

@@ -15,6 +15,7 @@
 #include "app/connection/utc_offset.h"
 #include "app/speech/speech_platform.h"
 #include "app/store/settings_store.h"
+#include "a11y_bridge.h"
 #include "app/welcome/welcome_text_assets.h"
 #include "common/log.h"
 #include "embedded_assets.h"
@@ -123,7 +124,8 @@ int main(int, char**) {
             // The map stays where the player left it.
             if (auto stored = read_stored_record(*record)) app.map_floating = stored->map_floating;
         }
-        run_event_loop(LoopParts{window, shell.get(), &app, &store, wake_event});
+        auto a11y = start_a11y_bridge(window);
+        run_event_loop(LoopParts{window, shell.get(), &app, &store, wake_event, a11y.get()});
         SDL_HideWindow(window);
         save_store(app, store);
     }

@@ -1,0 +1,595 @@
+// The accessibility tree published over AT-SPI through ATK and atk-bridge.
+// The GLib main loop runs on a thread of its own: pumped from the frame loop
+// it would answer a screen reader only when a frame runs, and a full tree
+// read would take seconds. The GUI thread diffs each frame's tree and hands
+// over the tree and its changes under a lock; every ATK object lives on the
+// GLib thread.
+#include <atk-bridge.h>
+#include <atk/atk.h>
+#include <glib.h>
+#include <pthread.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include <spdlog/spdlog.h>
+
+#include "a11y_bridge.h"
+#include "app/a11y/a11y_text_units.h"
+#include "app/a11y/a11y_tree.h"
+#include "app/a11y/tree_diff.h"
+#include "common/text.h"
+
+namespace orlune {
+namespace {
+
+class AtspiBridge;
+
+// The published state, owned by the GLib thread.
+struct Published {
+    A11yTree tree;
+    std::unordered_map<std::uint64_t, std::size_t> index;
+    std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> children;
+    std::vector<std::uint64_t> top;  // nodes without a parent
+
+    void rebuild() {
+        index.clear();
+        children.clear();
+        top.clear();
+        for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
+            const auto& node = tree.nodes[i];
+            index[node.id] = i;
+            if (node.parent) children[*node.parent].push_back(node.id);
+            else top.push_back(node.id);
+        }
+    }
+    const A11yNode* find(std::uint64_t id) const {
+        auto it = index.find(id);
+        return it == index.end() ? nullptr : &tree.nodes[it->second];
+    }
+    const std::vector<std::uint64_t>& kids(std::optional<std::uint64_t> id) const {
+        static const std::vector<std::uint64_t> none;
+        if (!id) return top;
+        auto it = children.find(*id);
+        return it == children.end() ? none : it->second;
+    }
+};
+
+Published* g_published = nullptr;  // GLib thread only
+AtkObject* g_app = nullptr;
+
+}  // namespace
+}  // namespace orlune
+
+using orlune::A11yNode;
+using orlune::A11yRole;
+
+extern "C" {
+
+struct OrluneAtkNode {
+    AtkObject parent;
+    std::uint64_t id;
+    bool has_id;
+    int char_count;  // last text length announced to the bus
+};
+struct OrluneAtkNodeClass {
+    AtkObjectClass parent_class;
+};
+
+static GType orlune_atk_node_get_type();
+static GType orlune_atk_text_get_type();
+}
+
+namespace orlune {
+namespace {
+
+std::unordered_map<std::uint64_t, AtkObject*> g_objects;  // GLib thread only
+
+const A11yNode* node_of(gpointer obj) {
+    auto* self = reinterpret_cast<OrluneAtkNode*>(obj);
+    if (!self->has_id || !g_published) return nullptr;
+    return g_published->find(self->id);
+}
+
+bool has_text(const A11yNode& node) {
+    switch (node.role) {
+    case A11yRole::TextInput:
+    case A11yRole::MultilineText:
+    case A11yRole::TextRun: return true;
+    case A11yRole::Label: return node.value.has_value() || node.live != A11yLive::Off;
+    default: return false;
+    }
+}
+
+AtkRole atk_role_of(A11yRole role) {
+    switch (role) {
+    case A11yRole::Window: return ATK_ROLE_FRAME;
+    case A11yRole::Group: return ATK_ROLE_PANEL;
+    case A11yRole::Label: return ATK_ROLE_LABEL;
+    case A11yRole::Button: return ATK_ROLE_PUSH_BUTTON;
+    case A11yRole::TextInput: return ATK_ROLE_ENTRY;
+    case A11yRole::MultilineText: return ATK_ROLE_TEXT;
+    case A11yRole::TextRun: return ATK_ROLE_STATIC;
+    }
+    return ATK_ROLE_UNKNOWN;
+}
+
+AtkObject* object_for(std::uint64_t id) {
+    if (auto it = g_objects.find(id); it != g_objects.end()) return it->second;
+    const A11yNode* node = g_published ? g_published->find(id) : nullptr;
+    if (!node) return nullptr;
+    const GType type = has_text(*node) ? orlune_atk_text_get_type() : orlune_atk_node_get_type();
+    auto* obj = ATK_OBJECT(g_object_new(type, nullptr));
+    auto* self = reinterpret_cast<OrluneAtkNode*>(obj);
+    self->id = id;
+    self->has_id = true;
+    self->char_count = node->value ? static_cast<int>(char_count(*node->value)) : 0;
+    atk_object_set_role(obj, atk_role_of(node->role));
+    atk_object_set_name(obj, node->label.c_str());
+    AtkObject* parent = node->parent ? object_for(*node->parent) : g_app;
+    if (parent) atk_object_set_parent(obj, parent);
+    g_objects.emplace(id, obj);
+    return obj;
+}
+
+void forget(std::uint64_t id) {
+    auto it = g_objects.find(id);
+    if (it == g_objects.end()) return;
+    AtkObject* obj = it->second;
+    g_objects.erase(it);
+    AtkObject* parent = atk_object_get_parent(obj);
+    if (parent) g_signal_emit_by_name(parent, "children-changed::remove", -1, obj);
+    atk_object_notify_state_change(obj, ATK_STATE_DEFUNCT, TRUE);
+    reinterpret_cast<OrluneAtkNode*>(obj)->has_id = false;
+    g_object_unref(obj);
+}
+
+std::u32string text_of(const A11yNode& node) {
+    if (node.value) return to_u32(*node.value);
+    return {};
+}
+
+// ---- AtkObject ----
+
+gint node_n_children(AtkObject* obj) {
+    if (obj == g_app) return g_published ? static_cast<gint>(g_published->top.size()) : 0;
+    auto* self = reinterpret_cast<OrluneAtkNode*>(obj);
+    if (!self->has_id || !g_published) return 0;
+    return static_cast<gint>(g_published->kids(self->id).size());
+}
+
+AtkObject* node_ref_child(AtkObject* obj, gint i) {
+    if (!g_published || i < 0) return nullptr;
+    std::optional<std::uint64_t> id;
+    if (obj != g_app) {
+        auto* self = reinterpret_cast<OrluneAtkNode*>(obj);
+        if (!self->has_id) return nullptr;
+        id = self->id;
+    }
+    const auto& kids = g_published->kids(id);
+    if (static_cast<std::size_t>(i) >= kids.size()) return nullptr;
+    AtkObject* child = object_for(kids[static_cast<std::size_t>(i)]);
+    return child ? ATK_OBJECT(g_object_ref(child)) : nullptr;
+}
+
+gint node_index_in_parent(AtkObject* obj) {
+    if (obj == g_app) return -1;
+    const A11yNode* node = node_of(obj);
+    if (!node) return -1;
+    const auto& kids = g_published->kids(node->parent);
+    auto it = std::find(kids.begin(), kids.end(), node->id);
+    return it == kids.end() ? -1 : static_cast<gint>(it - kids.begin());
+}
+
+AtkStateSet* node_ref_state_set(AtkObject* obj) {
+    AtkStateSet* set = atk_state_set_new();
+    const A11yNode* node = node_of(obj);
+    if (!node) {
+        if (obj != g_app) atk_state_set_add_state(set, ATK_STATE_DEFUNCT);
+        return set;
+    }
+    atk_state_set_add_state(set, ATK_STATE_ENABLED);
+    atk_state_set_add_state(set, ATK_STATE_SENSITIVE);
+    atk_state_set_add_state(set, ATK_STATE_VISIBLE);
+    atk_state_set_add_state(set, ATK_STATE_SHOWING);
+    switch (node->role) {
+    case A11yRole::Window: atk_state_set_add_state(set, ATK_STATE_ACTIVE); break;
+    case A11yRole::Button: atk_state_set_add_state(set, ATK_STATE_FOCUSABLE); break;
+    case A11yRole::TextInput:
+        atk_state_set_add_state(set, ATK_STATE_FOCUSABLE);
+        atk_state_set_add_state(set, ATK_STATE_SINGLE_LINE);
+        if (!node->read_only) atk_state_set_add_state(set, ATK_STATE_EDITABLE);
+        break;
+    case A11yRole::MultilineText:
+        atk_state_set_add_state(set, ATK_STATE_FOCUSABLE);
+        atk_state_set_add_state(set, ATK_STATE_MULTI_LINE);
+        break;
+    default: break;
+    }
+    if (node->read_only) atk_state_set_add_state(set, ATK_STATE_READ_ONLY);
+    if (g_published->tree.focus == node->id) atk_state_set_add_state(set, ATK_STATE_FOCUSED);
+    return set;
+}
+
+AtkAttributeSet* add_attribute(AtkAttributeSet* set, const char* name, const char* value) {
+    auto* attr = static_cast<AtkAttribute*>(g_malloc(sizeof(AtkAttribute)));
+    attr->name = g_strdup(name);
+    attr->value = g_strdup(value);
+    return g_slist_prepend(set, attr);
+}
+
+AtkAttributeSet* node_attributes(AtkObject* obj) {
+    const A11yNode* node = node_of(obj);
+    if (!node || node->live == A11yLive::Off) return nullptr;
+    const char* politeness = node->live == A11yLive::Polite ? "polite" : "assertive";
+    AtkAttributeSet* set = nullptr;
+    set = add_attribute(set, "live", politeness);
+    set = add_attribute(set, "container-live", politeness);
+    set = add_attribute(set, "atomic", "true");
+    set = add_attribute(set, "container-atomic", "true");
+    return set;
+}
+
+AtkRelationSet* node_relations(AtkObject* obj) {
+    AtkRelationSet* set = atk_relation_set_new();
+    const A11yNode* node = node_of(obj);
+    if (node && node->labelled_by) {
+        if (AtkObject* label = object_for(*node->labelled_by)) {
+            atk_relation_set_add_relation_by_type(set, ATK_RELATION_LABELLED_BY, label);
+        }
+    }
+    return set;
+}
+
+// ---- AtkComponent ----
+
+void component_extents(AtkComponent* component, gint* x, gint* y, gint* w, gint* h, AtkCoordType) {
+    const A11yNode* node = node_of(component);
+    const A11yRect r = node ? node->bounds : A11yRect{};
+    if (x) *x = static_cast<gint>(r.x);
+    if (y) *y = static_cast<gint>(r.y);
+    if (w) *w = static_cast<gint>(r.width);
+    if (h) *h = static_cast<gint>(r.height);
+}
+
+void component_init(gpointer g_iface, gpointer) {
+    static_cast<AtkComponentIface*>(g_iface)->get_extents = component_extents;
+}
+
+// ---- AtkText ----
+
+gchar* slice(const std::u32string& text, std::size_t start, std::size_t end) {
+    start = std::min(start, text.size());
+    end = std::clamp(end, start, text.size());
+    return g_strdup(to_utf8(std::u32string_view(text).substr(start, end - start)).c_str());
+}
+
+gchar* text_get_text(AtkText* obj, gint start, gint end) {
+    const A11yNode* node = node_of(obj);
+    if (!node) return g_strdup("");
+    const auto text = text_of(*node);
+    const std::size_t s = static_cast<std::size_t>(std::max(start, 0));
+    const std::size_t e = end < 0 ? text.size() : static_cast<std::size_t>(end);
+    return slice(text, s, e);
+}
+
+gint text_char_count(AtkText* obj) {
+    const A11yNode* node = node_of(obj);
+    return node && node->value ? static_cast<gint>(char_count(*node->value)) : 0;
+}
+
+gunichar text_char_at(AtkText* obj, gint offset) {
+    const A11yNode* node = node_of(obj);
+    if (!node || offset < 0) return 0;
+    const auto text = text_of(*node);
+    return static_cast<std::size_t>(offset) < text.size() ? text[static_cast<std::size_t>(offset)] : 0;
+}
+
+gint text_caret(AtkText* obj) {
+    // The field's caret stays at the end of what was typed; the journal
+    // text is read from its start.
+    const A11yNode* node = node_of(obj);
+    if (!node || node->role != A11yRole::TextInput) return 0;
+    return text_char_count(obj);
+}
+
+gchar* unit_at(AtkText* obj, gint offset, A11yTextUnit unit, gint* start, gint* end) {
+    *start = *end = 0;
+    const A11yNode* node = node_of(obj);
+    if (!node) return g_strdup("");
+    const auto text = text_of(*node);
+    if (offset < 0 || static_cast<std::size_t>(offset) > text.size()) return g_strdup("");
+    const auto span = a11y_text_unit_at(text, static_cast<std::size_t>(offset), unit);
+    *start = static_cast<gint>(span.start);
+    *end = static_cast<gint>(span.end);
+    return slice(text, span.start, span.end);
+}
+
+gchar* text_string_at(AtkText* obj, gint offset, AtkTextGranularity granularity, gint* start, gint* end) {
+    switch (granularity) {
+    case ATK_TEXT_GRANULARITY_CHAR: return unit_at(obj, offset, A11yTextUnit::Character, start, end);
+    case ATK_TEXT_GRANULARITY_WORD: return unit_at(obj, offset, A11yTextUnit::Word, start, end);
+    default: return unit_at(obj, offset, A11yTextUnit::Line, start, end);
+    }
+}
+
+gchar* text_at(AtkText* obj, gint offset, AtkTextBoundary boundary, gint* start, gint* end) {
+    switch (boundary) {
+    case ATK_TEXT_BOUNDARY_CHAR: return unit_at(obj, offset, A11yTextUnit::Character, start, end);
+    case ATK_TEXT_BOUNDARY_WORD_START:
+    case ATK_TEXT_BOUNDARY_WORD_END: return unit_at(obj, offset, A11yTextUnit::Word, start, end);
+    default: return unit_at(obj, offset, A11yTextUnit::Line, start, end);
+    }
+}
+
+void text_char_extents(AtkText* obj, gint, gint* x, gint* y, gint* w, gint* h, AtkCoordType coords) {
+    component_extents(ATK_COMPONENT(obj), x, y, w, h, coords);
+}
+
+gint text_offset_at_point(AtkText*, gint, gint, AtkCoordType) { return 0; }
+gint text_n_selections(AtkText*) { return 0; }
+
+void text_init(gpointer g_iface, gpointer) {
+    auto* iface = static_cast<AtkTextIface*>(g_iface);
+    iface->get_text = text_get_text;
+    iface->get_character_count = text_char_count;
+    iface->get_character_at_offset = text_char_at;
+    iface->get_caret_offset = text_caret;
+    iface->get_string_at_offset = text_string_at;
+    iface->get_text_at_offset = text_at;
+    iface->get_character_extents = text_char_extents;
+    iface->get_offset_at_point = text_offset_at_point;
+    iface->get_n_selections = text_n_selections;
+}
+
+void node_class_init(gpointer klass, gpointer) {
+    auto* object_class = ATK_OBJECT_CLASS(klass);
+    object_class->get_n_children = node_n_children;
+    object_class->ref_child = node_ref_child;
+    object_class->get_index_in_parent = node_index_in_parent;
+    object_class->ref_state_set = node_ref_state_set;
+    object_class->get_attributes = node_attributes;
+    object_class->ref_relation_set = node_relations;
+}
+
+// ---- AtkUtil ----
+
+AtkObject* util_root() { return g_app; }
+const gchar* util_toolkit_name() { return "Orlune"; }
+const gchar* util_toolkit_version() { return "1.0"; }
+
+}  // namespace
+}  // namespace orlune
+
+extern "C" {
+
+static GType orlune_atk_node_get_type() {
+    static GType type = 0;
+    if (!type) {
+        GTypeInfo info{};
+        info.class_size = sizeof(OrluneAtkNodeClass);
+        info.class_init = orlune::node_class_init;
+        info.instance_size = sizeof(OrluneAtkNode);
+        type = g_type_register_static(ATK_TYPE_OBJECT, "OrluneAtkNode", &info, GTypeFlags(0));
+        GInterfaceInfo component{orlune::component_init, nullptr, nullptr};
+        g_type_add_interface_static(type, ATK_TYPE_COMPONENT, &component);
+    }
+    return type;
+}
+
+static GType orlune_atk_text_get_type() {
+    static GType type = 0;
+    if (!type) {
+        GTypeInfo info{};
+        info.class_size = sizeof(OrluneAtkNodeClass);
+        info.instance_size = sizeof(OrluneAtkNode);
+        type = g_type_register_static(orlune_atk_node_get_type(), "OrluneAtkText", &info, GTypeFlags(0));
+        GInterfaceInfo text{orlune::text_init, nullptr, nullptr};
+        g_type_add_interface_static(type, ATK_TYPE_TEXT, &text);
+    }
+    return type;
+}
+}
+
+namespace orlune {
+namespace {
+
+struct LiveText {
+    std::uint64_t id;
+    std::string text;
+};
+
+class AtspiBridge final : public A11yBridge {
+public:
+    AtspiBridge() {
+        context_ = g_main_context_default();
+        loop_ = g_main_loop_new(context_, FALSE);
+        thread_ = std::thread([this] { run(); });
+    }
+
+    ~AtspiBridge() override {
+        defer(
+            [](gpointer loop) -> gboolean {
+                g_main_loop_quit(static_cast<GMainLoop*>(loop));
+                return G_SOURCE_REMOVE;
+            },
+            loop_);
+        thread_.join();
+        g_main_loop_unref(loop_);
+    }
+
+    void publish(const A11yTree& tree) override {
+        auto changes = diff_a11y_trees(last_, tree);
+        if (changes.empty()) return;
+        last_ = tree;
+        std::vector<LiveText> live;
+        for (const auto& change : changes) {
+            if (change.kind != A11yChangeKind::Live) continue;
+            if (const A11yNode* node = tree.find(change.id); node && node->value) live.push_back({node->id, *node->value});
+        }
+        bool schedule = false;
+        {
+            std::lock_guard lock(mutex_);
+            pending_tree_ = tree;
+            pending_changes_.insert(pending_changes_.end(), changes.begin(), changes.end());
+            pending_live_.insert(pending_live_.end(), live.begin(), live.end());
+            schedule = !scheduled_;
+            scheduled_ = true;
+        }
+        if (schedule) defer(&AtspiBridge::apply_cb, this);
+    }
+
+private:
+    // Always queued to the GLib thread, never run on the caller's.
+    void defer(GSourceFunc fn, gpointer data) {
+        GSource* source = g_idle_source_new();
+        g_source_set_callback(source, fn, data, nullptr);
+        g_source_attach(source, context_);
+        g_source_unref(source);
+    }
+
+    void run() {
+        pthread_setname_np(pthread_self(), "orlune-atspi");  // found by name in tests
+        auto* util = static_cast<AtkUtilClass*>(g_type_class_ref(ATK_TYPE_UTIL));
+        util->get_root = util_root;
+        util->get_toolkit_name = util_toolkit_name;
+        util->get_toolkit_version = util_toolkit_version;
+        published_.rebuild();
+        g_published = &published_;
+        g_app = ATK_OBJECT(g_object_new(orlune_atk_node_get_type(), nullptr));
+        atk_object_set_role(g_app, ATK_ROLE_APPLICATION);
+        atk_object_set_name(g_app, "Orlune");
+        if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) spdlog::warn("AT-SPI : pont d'accessibilité absent");
+        else bridged_ = true;
+        g_main_loop_run(loop_);
+        if (bridged_) atk_bridge_adaptor_cleanup();
+        for (auto& [id, obj] : g_objects) g_object_unref(obj);
+        g_objects.clear();
+        g_object_unref(g_app);
+        g_app = nullptr;
+        g_published = nullptr;
+        g_type_class_unref(util);
+    }
+
+    static gboolean apply_cb(gpointer self) {
+        static_cast<AtspiBridge*>(self)->apply();
+        return G_SOURCE_REMOVE;
+    }
+
+    void apply() {
+        std::vector<A11yChange> changes;
+        std::vector<LiveText> live;
+        {
+            std::lock_guard lock(mutex_);
+            published_.tree = std::move(pending_tree_);
+            changes.swap(pending_changes_);
+            live.swap(pending_live_);
+            scheduled_ = false;
+        }
+        const auto old_focus = focus_;
+        published_.rebuild();
+        std::size_t next_live = 0;
+        for (const auto& change : changes) {
+            const A11yNode* node = published_.find(change.id);
+            switch (change.kind) {
+            case A11yChangeKind::Removed:
+                forget(change.id);
+                break;
+            case A11yChangeKind::Added:
+                if (node) {
+                    AtkObject* parent = g_app;
+                    if (node->parent) {
+                        auto it = g_objects.find(*node->parent);
+                        parent = it == g_objects.end() ? nullptr : it->second;
+                    }
+                    // Only a parent a client has seen needs to hear of it.
+                    if (parent) {
+                        if (AtkObject* obj = object_for(change.id)) {
+                            g_signal_emit_by_name(parent, "children-changed::add", node_index_in_parent(obj), obj);
+                        }
+                    }
+                }
+                break;
+            case A11yChangeKind::Name:
+                if (auto it = g_objects.find(change.id); node && it != g_objects.end()) {
+                    atk_object_set_name(it->second, node->label.c_str());
+                }
+                break;
+            case A11yChangeKind::Value:
+                if (auto it = g_objects.find(change.id); node && it != g_objects.end() && has_text(*node)) {
+                    auto* self = reinterpret_cast<OrluneAtkNode*>(it->second);
+                    const int count = node->value ? static_cast<int>(char_count(*node->value)) : 0;
+                    if (self->char_count > 0) g_signal_emit_by_name(it->second, "text-changed::delete", 0, self->char_count);
+                    if (count > 0) g_signal_emit_by_name(it->second, "text-changed::insert", 0, count);
+                    self->char_count = count;
+                    if (node->role == A11yRole::TextInput) g_signal_emit_by_name(it->second, "text-caret-moved", count);
+                }
+                break;
+            case A11yChangeKind::Live:
+                // A later batch may already have emptied the slot: the text
+                // handed over with the change is the one to speak.
+                while (next_live < live.size() && live[next_live].id != change.id) ++next_live;
+                if (next_live < live.size()) {
+                    if (AtkObject* obj = object_for(change.id)) {
+                        g_signal_emit_by_name(obj, "announcement", live[next_live].text.c_str());
+                    }
+                    ++next_live;
+                }
+                break;
+            case A11yChangeKind::Focus:
+                break;
+            }
+        }
+        // Objects of nodes gone through several frames at once.
+        std::vector<std::uint64_t> stale;
+        for (const auto& [id, obj] : g_objects) {
+            if (!published_.find(id)) stale.push_back(id);
+        }
+        for (auto id : stale) forget(id);
+
+        focus_ = published_.tree.focus;
+        if (focus_ != old_focus) {
+            if (old_focus) {
+                if (auto it = g_objects.find(*old_focus); it != g_objects.end()) {
+                    atk_object_notify_state_change(it->second, ATK_STATE_FOCUSED, FALSE);
+                }
+            }
+            if (focus_) {
+                if (AtkObject* obj = object_for(*focus_)) atk_object_notify_state_change(obj, ATK_STATE_FOCUSED, TRUE);
+            }
+        }
+    }
+
+    GMainContext* context_ = nullptr;
+    GMainLoop* loop_ = nullptr;
+    std::thread thread_;
+    bool bridged_ = false;
+
+    // GUI thread.
+    A11yTree last_;
+
+    std::mutex mutex_;
+    A11yTree pending_tree_;
+    std::vector<A11yChange> pending_changes_;
+    std::vector<LiveText> pending_live_;
+    bool scheduled_ = false;
+
+    // GLib thread.
+    Published published_;
+    std::optional<std::uint64_t> focus_;
+};
+
+}  // namespace
+
+std::unique_ptr<A11yBridge> start_a11y_bridge(SDL_Window*) {
+    if (g_getenv("NO_AT_BRIDGE")) return nullptr;
+    return std::make_unique<AtspiBridge>();
+}
+
+}  // namespace orlune

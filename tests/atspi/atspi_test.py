@@ -1,0 +1,256 @@
+"""Reads the client through AT-SPI as a screen reader does.
+
+Run under dbus-run-session and xvfb-run: starts the accessibility bus, the
+demo world and the client, then, with pyatspi, finds the application, its
+window and the welcome button, follows the focus into the input field after
+entering the world, hears the game text announced (polite and assertive),
+and reads the journal window's text word by word.
+"""
+import argparse
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+
+
+def wait_for(predicate, timeout, step=0.05):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = predicate()
+        if value:
+            return value
+        pump(step)
+    return None
+
+
+def pump(seconds):
+    """Lets pyatspi deliver its events for a while."""
+    from gi.repository import GLib
+    ctx = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while ctx.pending():
+            ctx.iteration(False)
+        time.sleep(0.01)
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=20)
+
+
+def cpu_seconds(stat_path):
+    with open(stat_path) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def bridge_thread(pid):
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        with open(f"/proc/{pid}/task/{tid}/comm") as f:
+            if f.read().strip() == "orlune-atspi":
+                return f"/proc/{pid}/task/{tid}/stat"
+    return None
+
+
+def children(acc):
+    return [acc.getChildAtIndex(i) for i in range(acc.childCount)]
+
+
+def walk(acc):
+    yield acc
+    for child in children(acc):
+        if child is not None:
+            yield from walk(child)
+
+
+def find(root, role, name=None):
+    for acc in walk(root):
+        if acc.getRole() == role and (name is None or acc.name == name):
+            return acc
+    return None
+
+
+def attributes(acc):
+    return dict(a.split(":", 1) for a in acc.getAttributes())
+
+
+def is_word_char(c):
+    return c.isalnum() or c == "_"
+
+
+def is_word_start(text, i):
+    return i == 0 or text[i - 1] == "\n" or (is_word_char(text[i]) and not is_word_char(text[i - 1]))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--client", required=True)
+    parser.add_argument("--demo", required=True)
+    args = parser.parse_args()
+
+    work = tempfile.mkdtemp(prefix="orlune-atspi-")
+    launcher = subprocess.Popen([LAUNCHER, "--launch-immediately"], stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+    demo = client = None
+    try:
+        import pyatspi  # only once the accessibility bus is up
+        desktop = wait_for(lambda: pyatspi.Registry.getDesktop(0), 20)
+        assert desktop is not None, "no AT-SPI registry"
+
+        events = []
+
+        def on_event(event):
+            try:
+                source = event.source
+                events.append((event.type, source.getRole(), source.name, event.any_data,
+                               attributes(source) if "announcement" in event.type else {}, event.detail1))
+            except Exception as e:  # a node gone meanwhile
+                events.append((event.type, None, None, None, {}, str(e)))
+
+        pyatspi.Registry.registerEventListener(on_event, "object:state-changed:focused", "object:announcement")
+
+        env = dict(os.environ, PYTHONUNBUFFERED="1")
+        demo = subprocess.Popen(["/usr/bin/python3", args.demo, "--host", "127.0.0.1", "--port", "0"],
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env)
+        ready = demo.stdout.readline().strip()
+        assert ready.startswith("ready "), f"demo world did not start: {ready!r}"
+        client_env = dict(os.environ, ORLUNE_SERVEUR=ready.split()[1], HOME=work,
+                          XDG_DATA_HOME=os.path.join(work, "data"), XDG_RUNTIME_DIR=work,
+                          SDL_AUDIODRIVER="dummy",
+                          ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
+        client_log = os.path.join(work, "client.log")
+        client = subprocess.Popen([args.client], env=client_env, stdout=subprocess.DEVNULL,
+                                  stderr=open(client_log, "w"))
+
+        def the_app():
+            assert client.poll() is None, "the client stopped: " + open(client_log).read()
+            return next((a for a in children(desktop) if a is not None and a.name == "Orlune"), None)
+
+        app = wait_for(the_app, 30)
+        assert app is not None, "the client never showed on the accessibility bus: " + open(client_log).read()
+        window = wait_for(lambda: find(app, pyatspi.ROLE_FRAME, "Orlune"), 10)
+        assert window is not None, "no window under the application"
+        button = wait_for(lambda: find(window, pyatspi.ROLE_PUSH_BUTTON, "Entrer dans Orlune"), 20)
+        assert button is not None, [(a.getRole(), a.name) for a in walk(app)]
+        assert button.getState().contains(pyatspi.STATE_FOCUSABLE)
+
+        # Idle: the bridge's thread sleeps (no polling), yet the whole tree
+        # is served at once, whether or not a frame runs.
+        bridge = bridge_thread(client.pid)
+        assert bridge, "no accessibility thread in the client"
+        pump(1.0)
+        process_before, bridge_before = cpu_seconds(f"/proc/{client.pid}/stat"), cpu_seconds(bridge)
+        pump(2.0)
+        process_cpu = cpu_seconds(f"/proc/{client.pid}/stat") - process_before
+        bridge_cpu = cpu_seconds(bridge) - bridge_before
+        start = time.monotonic()
+        nodes = [(a.getRole(), a.name, a.getState().getStates()) for a in walk(app)]
+        walk_seconds = time.monotonic() - start
+        print(f"idle 2 s: client {process_cpu:.3f} s of CPU, accessibility thread {bridge_cpu:.3f} s; "
+              f"full tree of {len(nodes)} nodes read in {walk_seconds:.3f} s")
+        assert bridge_cpu < 0.05, f"the accessibility thread is busy while idle: {bridge_cpu:.3f} s in 2 s"
+        assert walk_seconds < 10, f"the tree took {walk_seconds:.1f} s to read while idle"
+
+        # Enter the world: focus moves to the input field and the room is
+        # announced politely.
+        x_window = wait_for(lambda: xdotool("search", "--name", "^Orlune").stdout.split(), 10)
+        assert x_window, "no X window"
+        xdotool("windowfocus", "--sync", x_window[0])
+        xdotool("key", "Return")
+
+        def focused_on(role, name):
+            return any(e[0].startswith("object:state-changed:focused") and e[5] == 1 and e[1] == role
+                       and e[2] == name for e in events)
+
+        assert wait_for(lambda: focused_on(pyatspi.ROLE_ENTRY, "Saisie : "), 20), \
+            f"focus never reached the input field: {events}"
+        field = find(window, pyatspi.ROLE_ENTRY, "Saisie : ")
+        assert field.getState().contains(pyatspi.STATE_FOCUSED)
+        assert field.getState().contains(pyatspi.STATE_EDITABLE)
+
+        def announced(politeness, needle=""):
+            return [e for e in events if e[0].startswith("object:announcement")
+                    and e[4].get("container-live") == politeness and needle in (e[3] or "")]
+
+        assert wait_for(lambda: announced("polite", "nom"), 20), f"no polite announcement: {events}"
+
+        def field_focus_count():
+            return sum(1 for e in events if e[0].startswith("object:state-changed:focused") and e[5] == 1
+                       and e[1] == pyatspi.ROLE_ENTRY)
+
+        def send_line(text):
+            # The field lets go of the focus for a moment after Enter: type
+            # only once it has it back.
+            focused = field_focus_count()
+            xdotool("type", "--delay", "30", text)
+            xdotool("key", "Return")
+            assert wait_for(lambda: field_focus_count() > focused, 10), f"the field kept no focus: {events}"
+
+        # Log in; the masked password never shows in the field's text.
+        send_line("Lucie")
+        assert wait_for(lambda: announced("polite", "Mot de passe"), 20), f"no password prompt: {events}"
+        xdotool("type", "--delay", "30", "secret")
+        pump(0.5)
+        assert field.queryText().getText(0, -1) == "", field.queryText().getText(0, -1)
+        heard = len(announced("polite"))
+        send_line("")
+        assert wait_for(lambda: len(announced("polite")) > heard, 20), f"nothing announced in the world: {events}"
+
+        # An interrupting text comes through the assertive pair, once.
+        send_line("urgence")
+        assert wait_for(lambda: announced("assertive", "portail"), 20), f"no assertive announcement: {events}"
+        pump(0.5)
+        assert len(announced("assertive", "portail")) == 1, announced("assertive")
+
+        # Typed text reaches the field's text interface.
+        xdotool("type", "--delay", "30", "nord")
+        assert wait_for(lambda: field.queryText().getText(0, -1) == "nord", 10), field.queryText().getText(0, -1)
+        assert field.queryText().caretOffset == 4
+
+        # The journal window: its text is read word by word with the
+        # journal's own word starts (an apostrophe or a dash starts a word).
+        xdotool("key", "F6")
+        journal = wait_for(lambda: find(window, pyatspi.ROLE_TEXT, "Journal des messages"), 10)
+        assert journal is not None, [(a.getRole(), a.name) for a in walk(app)]
+        assert journal.getState().contains(pyatspi.STATE_READ_ONLY)
+        text_iface = journal.queryText()
+        text = text_iface.getText(0, -1)
+        assert "portail" in text, text
+        assert text_iface.characterCount == len(text)
+        words = []
+        offset = 0
+        while offset < len(text):
+            word, start, end = text_iface.getTextAtOffset(offset, pyatspi.TEXT_BOUNDARY_WORD_START)
+            assert start == offset and end > start, (offset, start, end, word)
+            assert word == text[start:end]
+            words.append(word)
+            offset = end
+        assert "".join(words) == text
+        starts = [sum(len(w) for w in words[:i]) for i in range(len(words))]
+        assert starts == [i for i in range(len(text)) if is_word_start(text, i)]
+        assert text_iface.getTextAtOffset(text.index("s'effondre"), pyatspi.TEXT_BOUNDARY_WORD_START)[0] == "s'"
+        urgent = text.index("Urgence")
+        assert text_iface.getTextAtOffset(urgent + 2, pyatspi.TEXT_BOUNDARY_WORD_START)[0] == "Urgence : "
+        assert text_iface.getTextAtOffset(text.index("effondre") + 3, pyatspi.TEXT_BOUNDARY_WORD_START)[0] \
+            == "effondre "
+
+        client.send_signal(signal.SIGTERM)
+        assert client.wait(timeout=20) == 0, "the client did not close cleanly: " + open(client_log).read()
+        return 0
+    finally:
+        for proc in (client, demo, launcher):
+            if proc and proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
