@@ -238,6 +238,15 @@ def main():
         assert text_iface.getTextAtOffset(text.index("effondre") + 3, pyatspi.TEXT_BOUNDARY_WORD_START)[0] \
             == "effondre "
 
+        # The whole tree again, journal rows included, with the text of each.
+        pump(1.0)
+        start = time.monotonic()
+        rows = [a.queryText().getText(0, -1) for a in walk(app) if a.getRole() == pyatspi.ROLE_STATIC]
+        walk_seconds = time.monotonic() - start
+        print(f"journal open: {len(rows)} rows read in {walk_seconds:.3f} s")
+        assert "\n".join(rows) == text
+        assert walk_seconds < 10, f"the tree took {walk_seconds:.1f} s to read"
+
         client.send_signal(signal.SIGTERM)
         assert client.wait(timeout=20) == 0, "the client did not close cleanly: " + open(client_log).read()
         return 0
