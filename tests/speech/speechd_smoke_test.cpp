@@ -23,6 +23,11 @@
 
 extern char** environ;
 
+// libspeechd reads the voice list with one strstr per line; AddressSanitizer
+// checks each call over the whole rest of the reply, which makes the listing
+// take minutes in sanitizer builds.
+extern "C" const char* __asan_default_options() { return "intercept_strstr=0"; }
+
 namespace orlune {
 namespace {
 
