@@ -9,7 +9,10 @@
 #include <glib.h>
 #include <pthread.h>
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -63,6 +66,9 @@ struct Published {
 
 Published* g_published = nullptr;  // GLib thread only
 AtkObject* g_app = nullptr;
+// The window's place on the screen, for screen coordinates.
+std::atomic<int> g_origin_x{0};
+std::atomic<int> g_origin_y{0};
 
 }  // namespace
 }  // namespace orlune
@@ -249,11 +255,12 @@ AtkRelationSet* node_relations(AtkObject* obj) {
 
 // ---- AtkComponent ----
 
-void component_extents(AtkComponent* component, gint* x, gint* y, gint* w, gint* h, AtkCoordType) {
+void component_extents(AtkComponent* component, gint* x, gint* y, gint* w, gint* h, AtkCoordType coords) {
     const A11yNode* node = node_of(component);
     const A11yRect r = node ? node->bounds : A11yRect{};
-    if (x) *x = static_cast<gint>(r.x);
-    if (y) *y = static_cast<gint>(r.y);
+    const bool screen = coords == ATK_XY_SCREEN;
+    if (x) *x = static_cast<gint>(r.x) + (screen ? g_origin_x.load() : 0);
+    if (y) *y = static_cast<gint>(r.y) + (screen ? g_origin_y.load() : 0);
     if (w) *w = static_cast<gint>(r.width);
     if (h) *h = static_cast<gint>(r.height);
 }
@@ -407,7 +414,7 @@ struct LiveText {
 
 class AtspiBridge final : public A11yBridge {
 public:
-    AtspiBridge() {
+    explicit AtspiBridge(SDL_Window* window) : window_(window) {
         context_ = g_main_context_default();
         loop_ = g_main_loop_new(context_, FALSE);
         thread_ = std::thread([this] { run(); });
@@ -425,6 +432,11 @@ public:
     }
 
     void publish(const A11yTree& tree) override {
+        int x = 0;
+        int y = 0;
+        SDL_GetWindowPosition(window_, &x, &y);
+        g_origin_x = x;
+        g_origin_y = y;
         auto changes = diff_a11y_trees(last_, tree);
         if (changes.empty()) return;
         last_ = tree;
@@ -566,6 +578,7 @@ private:
         }
     }
 
+    SDL_Window* window_;
     GMainContext* context_ = nullptr;
     GMainLoop* loop_ = nullptr;
     std::thread thread_;
@@ -587,9 +600,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<A11yBridge> start_a11y_bridge(SDL_Window*) {
-    if (g_getenv("NO_AT_BRIDGE")) return nullptr;
-    return std::make_unique<AtspiBridge>();
+std::unique_ptr<A11yBridge> start_a11y_bridge(SDL_Window* window) {
+    if (!window || g_getenv("NO_AT_BRIDGE")) return nullptr;
+    return std::make_unique<AtspiBridge>(window);
 }
 
 }  // namespace orlune

@@ -137,6 +137,8 @@ def main():
         button = wait_for(lambda: find(window, pyatspi.ROLE_PUSH_BUTTON, "Entrer dans Orlune"), 20)
         assert button is not None, [(a.getRole(), a.name) for a in walk(app)]
         assert button.getState().contains(pyatspi.STATE_FOCUSABLE)
+        box = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        assert box.width > 0 and box.height > 0, (box.x, box.y, box.width, box.height)
 
         # Idle: the bridge's thread sleeps (no polling), yet the whole tree
         # is served at once, whether or not a frame runs.
