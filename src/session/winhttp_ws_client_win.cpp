@@ -318,10 +318,10 @@ private:
             const DWORD err = WinHttpWebSocketSend(socket, WINHTTP_WEB_SOCKET_UTF8_MESSAGE_BUFFER_TYPE,
                                                    text.empty() ? nullptr : text.data(),
                                                    static_cast<DWORD>(text.size()));
-            if (err != NO_ERROR) {
-                if (!stopping()) fail(win_error("WinHttpWebSocketSend", err));
-                return;
-            }
+            // A failed send leaves the verdict to the reader: the server may
+            // have closed normally just before, and its close frame waits to
+            // be read; a broken connection fails the reader's receive too.
+            if (err != NO_ERROR) return;
         }
         // Polite close frame without waiting for the answer, then closing the
         // handles ends the reader's pending receive.
