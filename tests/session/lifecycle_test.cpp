@@ -216,7 +216,7 @@ TEST(Lifecycle, SuspendPushesTimersBackButNeverBeyondOneWait) {
     // Offline, retry_delay 4, last frame at 10.
     const Case cases[] = {
         {11.0, 13.0, 14.0},   // gap 3: pushed by 3, within 4 of now
-        {13.0, 3610.0, 3614.0},  // an hour asleep: one delay from now, not an hour later
+        {3614.0, 3610.0, 3614.0},  // set by this frame's drain after an hour asleep: not pushed
     };
     for (const auto& c : cases) {
         Rig rig;

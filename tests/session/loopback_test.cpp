@@ -201,7 +201,7 @@ TEST_F(Loopback, SecureConnectionChecksTheCertificate) {
         ASSERT_TRUE(pump(0.0, [&] { return app->conn_state != ConnState::Connecting; }))
             << c.server << " " << c.host;
         if (c.connects) {
-            EXPECT_EQ(app->conn_state, ConnState::Online) << log.text();
+            EXPECT_EQ(app->conn_state, ConnState::Online) << c.server << " " << c.host << log.text();
             ASSERT_TRUE(pump(0.0, [&] { return !app->journal.empty(); }));
             EXPECT_THAT(journal_texts()[0], StartsWith("reçu:&REQ{\"op\":\"hello\""));
         } else {

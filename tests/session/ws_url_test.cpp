@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "session/ws_client.h"
 #include "session/ws_url.h"
 
 namespace orlune::session {
