@@ -28,3 +28,8 @@ endif()
 
 add_executable(orlune ${CMAKE_CURRENT_SOURCE_DIR}/src/main/main.cpp)
 target_link_libraries(orlune PRIVATE orlune_gui)
+
+# Windows: GUI subsystem, icon, version information, manifest.
+if(WIN32)
+  include(OrluneWindows)
+endif()
