@@ -3,14 +3,16 @@
 #include <vector>
 
 #include "app/client_app.h"
+#include "app/speech/speech_platform.h"
 
 namespace orlune {
 
 namespace {
 
-// The system's French voices.
-std::vector<proto::VoiceInfo> system_voices(const ClientApp&) {
-    return {};
+// The system's French voices; empty until the platform has listed them.
+std::vector<proto::VoiceInfo> system_voices(const ClientApp& app) {
+    if (!app.platform.speech) return {};
+    return app.platform.speech->available_voices();
 }
 
 }  // namespace
