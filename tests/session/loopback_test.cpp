@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "../fixtures/script_server.h"
@@ -36,7 +37,7 @@ void make_certificates(const fs::path& dir) {
         ASSERT_EQ(run("openssl req" + key + " -keyout " + base + ".key -out " + base +
                       ".csr -subj /CN=" + name),
                   0);
-        ASSERT_EQ(run("printf 'subjectAltName=" + std::string(san) + "' > " + base + ".ext"), 0);
+        std::ofstream(base + ".ext") << "subjectAltName=" << san << "\n";
         ASSERT_EQ(run("openssl x509 -req -in " + base + ".csr -CA " + d + "/ca.pem -CAkey " + d +
                       "/ca.key -CAcreateserial -days 2 -out " + base + ".pem -extfile " + base +
                       ".ext"),
@@ -182,10 +183,7 @@ TEST_F(Loopback, RefusedThenClosedWaitsForTheButton) {
     ASSERT_TRUE(pump(30.0, [&] { return app->refused_notice.has_value(); }));
 }
 
-// Disabled: in this test process the first secure connection fails its
-// certificate check while later ones (and a standalone client) pass; under
-// investigation.
-TEST_F(Loopback, DISABLED_SecureConnectionChecksTheCertificate) {
+TEST_F(Loopback, SecureConnectionChecksTheCertificate) {
     struct Case {
         const char* server;
         const char* host;
