@@ -121,7 +121,7 @@ def main():
         client_env = dict(os.environ, ORLUNE_SERVEUR=ready.split()[1], HOME=work,
                           XDG_DATA_HOME=os.path.join(work, "data"), XDG_RUNTIME_DIR=work,
                           SDL_AUDIODRIVER="dummy",
-                          ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
+                          ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0:intercept_strstr=0")
         client_log = os.path.join(work, "client.log")
         client = subprocess.Popen([args.client], env=client_env, stdout=subprocess.DEVNULL,
                                   stderr=open(client_log, "w"))

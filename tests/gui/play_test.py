@@ -71,13 +71,15 @@ def main():
         url = ready.split()[1]
 
         # Under the sanitizers the X and GL drivers' own allocations would be
-        # reported as leaks at exit; the unit tests watch the client's.
+        # reported as leaks at exit; the unit tests watch the client's. The
+        # sanitizer's strstr check makes Speech Dispatcher's voice listing take
+        # minutes, which would hold the client's exit.
         # A private runtime folder: a client the developer has open does not
         # count as another copy.
         client_env = dict(os.environ, ORLUNE_SERVEUR=url, HOME=work, XDG_DATA_HOME=os.path.join(work, "data"),
                           XDG_RUNTIME_DIR=work,
                           SDL_AUDIODRIVER="dummy",
-                          ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
+                          ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0:intercept_strstr=0")
         client = subprocess.Popen([args.client], env=client_env, stdout=subprocess.DEVNULL,
                                   stderr=open(os.path.join(work, "client.log"), "w"))
         client_log = os.path.join(work, "client.log")
