@@ -34,15 +34,20 @@ public:
     std::shared_ptr<SpeechdConnection> connection();
 
 private:
-    void run();
+    // Shared with the worker, which may outlive the platform: a daemon busy
+    // listing its voices must not hold the client's exit.
+    struct State {
+        std::optional<std::string> socket_path;
+        std::shared_ptr<VoiceNamesCache> french_voices = std::make_shared<VoiceNamesCache>();
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool stopping = false;
+        bool finished = false;
+        std::shared_ptr<SpeechdConnection> connection;
+    };
+    static void run(State& state);
 
-    std::optional<std::string> socket_path_;
-    std::shared_ptr<VoiceNamesCache> french_voices_ = std::make_shared<VoiceNamesCache>();
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stopping_ = false;
-    bool finished_ = false;
-    std::shared_ptr<SpeechdConnection> connection_;
+    std::shared_ptr<State> state_ = std::make_shared<State>();
     std::thread worker_;
 };
 

@@ -12,26 +12,34 @@ constexpr auto kRetryDelay = std::chrono::seconds(5);
 
 }  // namespace
 
-SpeechdPlatform::SpeechdPlatform(std::optional<std::string> socket_path)
-    : socket_path_(std::move(socket_path)) {
-    worker_ = std::thread([this] { run(); });
+SpeechdPlatform::SpeechdPlatform(std::optional<std::string> socket_path) {
+    state_->socket_path = std::move(socket_path);
+    worker_ = std::thread([state = state_] { run(*state); });
 }
 
 SpeechdPlatform::~SpeechdPlatform() {
+    bool finished = false;
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+        std::lock_guard lock(state_->mutex);
+        state_->stopping = true;
+        finished = state_->finished;
     }
-    wake_.notify_all();
-    worker_.join();
+    state_->wake.notify_all();
+    // A worker still waiting on the daemon keeps its own state alive and ends
+    // on its own; the process does not wait for it.
+    if (finished) {
+        worker_.join();
+    } else {
+        worker_.detach();
+    }
 }
 
-void SpeechdPlatform::run() {
-    const bool autospawn = !socket_path_;
+void SpeechdPlatform::run(State& state) {
+    const bool autospawn = !state.socket_path;
     bool warned = false;
     std::shared_ptr<SpeechdConnection> speaking;
     for (;;) {
-        auto opened = SpeechdConnection::open(socket_path_, autospawn);
+        auto opened = SpeechdConnection::open(state.socket_path, autospawn);
         if (opened) {
             speaking = std::move(*opened);
             break;
@@ -40,41 +48,44 @@ void SpeechdPlatform::run() {
             spdlog::info("Speech Dispatcher injoignable : {}", opened.error());
             warned = true;
         }
-        std::unique_lock lock(mutex_);
-        if (wake_.wait_for(lock, kRetryDelay, [this] { return stopping_; })) {
-            finished_ = true;
-            wake_.notify_all();
+        std::unique_lock lock(state.mutex);
+        if (state.wake.wait_for(lock, kRetryDelay, [&state] { return state.stopping; })) {
+            state.finished = true;
+            state.wake.notify_all();
             return;
         }
     }
     speaking->set_language("fr");
     {
-        std::lock_guard lock(mutex_);
-        connection_ = speaking;
-        if (stopping_) return;
+        std::lock_guard lock(state.mutex);
+        state.connection = speaking;
+        if (state.stopping) {
+            state.finished = true;
+            return;
+        }
     }
 
     // Listing takes a while and holds its connection meanwhile: a second one
     // keeps the voice free to speak.
     std::vector<std::string> names;
-    if (auto listing = SpeechdConnection::open(socket_path_, false)) {
+    if (auto listing = SpeechdConnection::open(state.socket_path, false)) {
         names = (*listing)->french_voice_names();
     }
-    french_voices_->publish(std::move(names));
-    std::lock_guard lock(mutex_);
-    finished_ = true;
-    wake_.notify_all();
+    state.french_voices->publish(std::move(names));
+    std::lock_guard lock(state.mutex);
+    state.finished = true;
+    state.wake.notify_all();
 }
 
 std::unique_ptr<VoiceEngine> SpeechdPlatform::make_voice_engine() {
-    std::lock_guard lock(mutex_);
-    if (!connection_) return nullptr;
-    return std::make_unique<SpeechdVoice>(connection_, french_voices_);
+    std::lock_guard lock(state_->mutex);
+    if (!state_->connection) return nullptr;
+    return std::make_unique<SpeechdVoice>(state_->connection, state_->french_voices);
 }
 
 std::vector<proto::VoiceInfo> SpeechdPlatform::available_voices() {
     std::vector<proto::VoiceInfo> voices;
-    if (auto names = french_voices_->get()) {
+    if (auto names = state_->french_voices->get()) {
         voices.reserve(names->size());
         for (std::string& name : *names) voices.push_back({std::move(name), true});
     }
@@ -82,14 +93,14 @@ std::vector<proto::VoiceInfo> SpeechdPlatform::available_voices() {
 }
 
 bool SpeechdPlatform::wait_ready(double seconds) {
-    std::unique_lock lock(mutex_);
-    return wake_.wait_for(lock, std::chrono::duration<double>(seconds),
-                          [this] { return finished_; });
+    std::unique_lock lock(state_->mutex);
+    return state_->wake.wait_for(lock, std::chrono::duration<double>(seconds),
+                                 [this] { return state_->finished; });
 }
 
 std::shared_ptr<SpeechdConnection> SpeechdPlatform::connection() {
-    std::lock_guard lock(mutex_);
-    return connection_;
+    std::lock_guard lock(state_->mutex);
+    return state_->connection;
 }
 
 std::shared_ptr<SpeechPlatform> make_platform_speech() {

@@ -2,7 +2,6 @@
 // The system voice on Linux, spoken by Speech Dispatcher.
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include "app/speech/voice_choice.h"
 #include "app/speech/voice_engine.h"
@@ -24,13 +23,14 @@ public:
 
 private:
     void apply(const std::optional<std::string>& voice_name, std::uint16_t rate);
-    void run();
+    static void run(SpeechdCommandQueue& commands, SpeechdConnection& connection);
 
     std::shared_ptr<SpeechdConnection> connection_;
     std::shared_ptr<const VoiceNamesCache> french_voices_;
     std::optional<AppliedVoice> applied_;
-    SpeechdCommandQueue commands_;
-    std::thread sender_;
+    // Shared with the sender thread, which may outlive the voice while the
+    // daemon is slow to read.
+    std::shared_ptr<SpeechdCommandQueue> commands_ = std::make_shared<SpeechdCommandQueue>();
 };
 
 }  // namespace orlune

@@ -1,5 +1,7 @@
 #include "linux_speech/speechd_voice.h"
 
+#include <thread>
+
 #include "app/speech/spoken_lines.h"
 #include "app/speech/voice_rate.h"
 
@@ -8,21 +10,21 @@ namespace orlune {
 SpeechdVoice::SpeechdVoice(std::shared_ptr<SpeechdConnection> connection,
                            std::shared_ptr<const VoiceNamesCache> french_voices)
     : connection_(std::move(connection)), french_voices_(std::move(french_voices)) {
-    sender_ = std::thread([this] { run(); });
+    // The sender owns what it uses, so closing never waits on a daemon that
+    // has stopped reading: the thread ends on its own once the queue closes.
+    std::thread([commands = commands_, connection = connection_] { run(*commands, *connection); })
+        .detach();
 }
 
-SpeechdVoice::~SpeechdVoice() {
-    commands_.close();
-    sender_.join();
-}
+SpeechdVoice::~SpeechdVoice() { commands_->close(); }
 
-void SpeechdVoice::run() {
-    while (auto command = commands_.next()) {
+void SpeechdVoice::run(SpeechdCommandQueue& commands, SpeechdConnection& connection) {
+    while (auto command = commands.next()) {
         switch (command->kind) {
-            case SpeechdCommand::Kind::Say: connection_->say(command->text); break;
-            case SpeechdCommand::Kind::Cancel: connection_->cancel(); break;
-            case SpeechdCommand::Kind::SetRate: connection_->set_rate(command->rate); break;
-            case SpeechdCommand::Kind::SetVoice: connection_->set_voice(command->text); break;
+            case SpeechdCommand::Kind::Say: connection.say(command->text); break;
+            case SpeechdCommand::Kind::Cancel: connection.cancel(); break;
+            case SpeechdCommand::Kind::SetRate: connection.set_rate(command->rate); break;
+            case SpeechdCommand::Kind::SetVoice: connection.set_voice(command->text); break;
         }
     }
 }
@@ -30,22 +32,22 @@ void SpeechdVoice::run() {
 void SpeechdVoice::apply(const std::optional<std::string>& voice_name, std::uint16_t rate) {
     AppliedVoice wanted{voice_name, rate};
     if (applied_ == wanted) return;
-    commands_.set_rate(speechd_rate(rate));
+    commands_->set_rate(speechd_rate(rate));
     auto names = french_voices_->get();
     // Until the voices are listed, only the rate is set; the voice is chosen
     // on a later text.
     if (!names) return;
-    if (auto index = choose_voice(*names, voice_name)) commands_.set_voice((*names)[*index]);
+    if (auto index = choose_voice(*names, voice_name)) commands_->set_voice((*names)[*index]);
     applied_ = wanted;
 }
 
 void SpeechdVoice::say(const std::string& text, bool interrupt,
                        const std::optional<std::string>& voice_name, std::uint16_t rate) {
     apply(voice_name, rate);
-    if (interrupt) commands_.cancel();
-    for (std::string_view line : spoken_lines(text)) commands_.say(std::string(line));
+    if (interrupt) commands_->cancel();
+    for (std::string_view line : spoken_lines(text)) commands_->say(std::string(line));
 }
 
-void SpeechdVoice::cancel() { commands_.cancel(); }
+void SpeechdVoice::cancel() { commands_->cancel(); }
 
 }  // namespace orlune
