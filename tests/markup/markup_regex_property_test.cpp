@@ -1,6 +1,11 @@
 // The hand-written scanners against std::regex with the same patterns, on
 // random marked-up texts ("." written [^\n], since ECMAScript's dot also
 // stops at carriage returns).
+
+// GCC 12 with the sanitizers reports a false "maybe uninitialized" inside
+// std::regex's own std::function members.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include <cstdint>
 #include <regex>
 #include <string>
