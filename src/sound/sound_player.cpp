@@ -24,7 +24,7 @@ bool is_white_space(char32_t c) {
            c == 0x205F || c == 0x3000;
 }
 
-// The names of a sound specification, split at Unicode white space.
+// The sound names of an event entry, split at Unicode white space.
 std::vector<std::string> split_names(std::string_view spec) {
     std::vector<std::string> names;
     std::u32string current;
