@@ -555,6 +555,7 @@ private:
                 }
                 break;
             case A11yChangeKind::Focus:
+            case A11yChangeKind::Caret:
                 break;
             }
         }

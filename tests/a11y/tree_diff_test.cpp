@@ -40,6 +40,21 @@ TEST(TreeDiff, ReportsEachKindOfChange) {
         {"typed text", [](A11yTree& t) { node(t, 3).value = "nord"; }, {{Kind::Value, 3}}},
         {"live text", [](A11yTree& t) { node(t, 4).value = "Il pleut."; }, {{Kind::Live, 4}}},
         {"focus", [](A11yTree& t) { node(t, 3).focused = true; t.focus = 3; }, {{Kind::Focus, 3}}},
+        {"caret moved", [](A11yTree& t) { node(t, 3).caret = A11yCaret{2, 2}; }, {{Kind::Caret, 3}}},
+        {"caret and focus arrive together: focus first",
+         [](A11yTree& t) {
+             node(t, 3).caret = A11yCaret{0, 0};
+             node(t, 3).focused = true;
+             t.focus = 3;
+         },
+         {{Kind::Focus, 3}, {Kind::Caret, 3}}},
+        {"new field with a caret is only added",
+         [](A11yTree& t) {
+             A11yNode field = a11y_node(8, 1, A11yRole::MultilineText);
+             field.caret = A11yCaret{5, 5};
+             t.add(field);
+         },
+         {{Kind::Added, 8}}},
         {"bounds alone", [](A11yTree& t) { node(t, 2).bounds.x = 40; }, {}},
         {"role changed",
          [](A11yTree& t) { node(t, 2).role = A11yRole::Label; },

@@ -1,6 +1,7 @@
 #pragma once
 // The window's accessibility tree as plain data, rebuilt every frame. A
 // platform bridge publishes it and sends only what changed from the last one.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +20,14 @@ struct A11yRect {
     bool operator==(const A11yRect&) const = default;
 };
 
+// Caret and selection in characters of `value`; anchor == offset when
+// nothing is selected. Absent when the field has no caret.
+struct A11yCaret {
+    std::size_t offset = 0;
+    std::size_t anchor = 0;
+    bool operator==(const A11yCaret&) const = default;
+};
+
 struct A11yNode {
     std::uint64_t id = 0;  // stable from frame to frame
     std::optional<std::uint64_t> parent;
@@ -26,6 +35,7 @@ struct A11yNode {
     std::string label;
     std::optional<std::string> value;
     std::optional<std::uint64_t> labelled_by;
+    std::optional<A11yCaret> caret;
     bool read_only = false;
     bool focused = false;
     A11yLive live = A11yLive::Off;

@@ -24,6 +24,7 @@ std::vector<A11yChange> diff_a11y_trees(const A11yTree& before, const A11yTree& 
     }
     std::vector<A11yChange> updates;
     std::vector<A11yChange> live;
+    std::vector<A11yChange> carets;
     for (const auto& node : after.nodes) {
         auto found = old_nodes.find(node.id);
         if (found == old_nodes.end() || replaced(*found->second, node)) {
@@ -42,10 +43,12 @@ std::vector<A11yChange> diff_a11y_trees(const A11yTree& before, const A11yTree& 
                 live.push_back({A11yChangeKind::Live, node.id});
             }
         }
+        if (old.caret != node.caret) carets.push_back({A11yChangeKind::Caret, node.id});
     }
     changes.insert(changes.end(), updates.begin(), updates.end());
     changes.insert(changes.end(), live.begin(), live.end());
     if (after.focus && after.focus != before.focus) changes.push_back({A11yChangeKind::Focus, *after.focus});
+    changes.insert(changes.end(), carets.begin(), carets.end());
     return changes;
 }
 

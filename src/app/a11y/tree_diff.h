@@ -8,7 +8,7 @@
 
 namespace orlune {
 
-enum class A11yChangeKind { Added, Removed, Name, Value, Focus, Live };
+enum class A11yChangeKind { Added, Removed, Name, Value, Focus, Live, Caret };
 
 struct A11yChange {
     A11yChangeKind kind = A11yChangeKind::Added;
@@ -17,8 +17,10 @@ struct A11yChange {
 };
 
 // Removals come first (children before parents), then additions (parents
-// first), then name and value changes, then live texts, then focus, which
-// goes last so a screen reader reads the focused node in its new state.
+// first), then name and value changes, then live texts, then focus, then
+// caret moves, which go last so a screen reader reads the focused node in
+// its new state and then hears where the caret landed in it. A node just
+// added reports no caret move.
 // A live node only reports a new non-empty value: clearing a slot says
 // nothing. A node whose role changed is reported removed and added.
 std::vector<A11yChange> diff_a11y_trees(const A11yTree& before, const A11yTree& after);
