@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <spdlog/spdlog.h>
@@ -83,6 +84,8 @@ struct OrluneAtkNode {
     std::uint64_t id;
     bool has_id;
     int char_count;  // last text length announced to the bus
+    int caret;       // last caret and selection anchor announced
+    int anchor;
 };
 struct OrluneAtkNodeClass {
     AtkObjectClass parent_class;
@@ -136,6 +139,8 @@ AtkObject* object_for(std::uint64_t id) {
     self->id = id;
     self->has_id = true;
     self->char_count = node->value ? static_cast<int>(char_count(*node->value)) : 0;
+    self->caret = node->caret ? static_cast<int>(node->caret->offset) : 0;
+    self->anchor = node->caret ? static_cast<int>(node->caret->anchor) : self->caret;
     atk_object_set_role(obj, atk_role_of(node->role));
     atk_object_set_name(obj, node->label.c_str());
     AtkObject* parent = node->parent ? object_for(*node->parent) : g_app;
@@ -299,11 +304,18 @@ gunichar text_char_at(AtkText* obj, gint offset) {
 }
 
 gint text_caret(AtkText* obj) {
-    // The field's caret stays at the end of what was typed; the journal
-    // text is read from its start.
     const A11yNode* node = node_of(obj);
-    if (!node || node->role != A11yRole::TextInput) return 0;
-    return text_char_count(obj);
+    if (!node) return 0;
+    if (node->caret) return static_cast<gint>(node->caret->offset);
+    // Without a caret, an entry is taken as typed up to its end and any
+    // other text is read from its start.
+    return node->role == A11yRole::TextInput ? text_char_count(obj) : 0;
+}
+
+// The selected span, when something is selected.
+std::optional<std::pair<std::size_t, std::size_t>> selection_of(const A11yNode& node) {
+    if (!node.caret || node.caret->anchor == node.caret->offset) return std::nullopt;
+    return std::pair{std::min(node.caret->anchor, node.caret->offset), std::max(node.caret->anchor, node.caret->offset)};
 }
 
 gchar* unit_at(AtkText* obj, gint offset, A11yTextUnit unit, gint* start, gint* end) {
@@ -340,7 +352,20 @@ void text_char_extents(AtkText* obj, gint, gint* x, gint* y, gint* w, gint* h, A
 }
 
 gint text_offset_at_point(AtkText*, gint, gint, AtkCoordType) { return 0; }
-gint text_n_selections(AtkText*) { return 0; }
+gint text_n_selections(AtkText* obj) {
+    const A11yNode* node = node_of(obj);
+    return node && selection_of(*node) ? 1 : 0;
+}
+
+gchar* text_selection(AtkText* obj, gint selection, gint* start, gint* end) {
+    *start = *end = 0;
+    const A11yNode* node = node_of(obj);
+    const auto span = node ? selection_of(*node) : std::nullopt;
+    if (!span || selection != 0) return nullptr;
+    *start = static_cast<gint>(span->first);
+    *end = static_cast<gint>(span->second);
+    return slice(text_of(*node), span->first, span->second);
+}
 
 void text_init(gpointer g_iface, gpointer) {
     auto* iface = static_cast<AtkTextIface*>(g_iface);
@@ -353,6 +378,7 @@ void text_init(gpointer g_iface, gpointer) {
     iface->get_character_extents = text_char_extents;
     iface->get_offset_at_point = text_offset_at_point;
     iface->get_n_selections = text_n_selections;
+    iface->get_selection = text_selection;
 }
 
 void node_class_init(gpointer klass, gpointer) {
@@ -489,6 +515,21 @@ private:
         g_type_class_unref(util);
     }
 
+    // Only what moved is announced: the caret, then the selection when its
+    // span changed.
+    static void caret_moved(AtkObject* obj, const A11yNode& node) {
+        auto* self = reinterpret_cast<OrluneAtkNode*>(obj);
+        const int caret = node.caret ? static_cast<int>(node.caret->offset) : 0;
+        const int anchor = node.caret ? static_cast<int>(node.caret->anchor) : caret;
+        auto span = [](int a, int b) { return a == b ? std::pair{0, 0} : std::pair{std::min(a, b), std::max(a, b)}; };
+        const bool selection = span(self->caret, self->anchor) != span(caret, anchor);
+        const bool moved = self->caret != caret;
+        self->caret = caret;
+        self->anchor = anchor;
+        if (moved) g_signal_emit_by_name(obj, "text-caret-moved", caret);
+        if (selection) g_signal_emit_by_name(obj, "text-selection-changed");
+    }
+
     static gboolean apply_cb(gpointer self) {
         static_cast<AtspiBridge*>(self)->apply();
         return G_SOURCE_REMOVE;
@@ -540,7 +581,15 @@ private:
                     if (self->char_count > 0) g_signal_emit_by_name(it->second, "text-changed::delete", 0, self->char_count);
                     if (count > 0) g_signal_emit_by_name(it->second, "text-changed::insert", 0, count);
                     self->char_count = count;
-                    if (node->role == A11yRole::TextInput) g_signal_emit_by_name(it->second, "text-caret-moved", count);
+                    // A field with a caret says where it went with its own change.
+                    if (node->role == A11yRole::TextInput && !node->caret) {
+                        g_signal_emit_by_name(it->second, "text-caret-moved", count);
+                    }
+                }
+                break;
+            case A11yChangeKind::Caret:
+                if (auto it = g_objects.find(change.id); node && it != g_objects.end() && has_text(*node)) {
+                    caret_moved(it->second, *node);
                 }
                 break;
             case A11yChangeKind::Live:
@@ -555,7 +604,6 @@ private:
                 }
                 break;
             case A11yChangeKind::Focus:
-            case A11yChangeKind::Caret:
                 break;
             }
         }

@@ -140,7 +140,7 @@ void run_event_loop(const LoopParts& parts) {
     SdlWindowShell& shell = *parts.shell;
     GuiState gui_state;
     GuiFonts fonts = build_font_atlas(app.font_size);
-    A11yTree last_tree;
+    A11yTree tree;  // kept across frames for its storage
     std::deque<SDL_Event> queue;
     int extra_frames = 1;
     double last_save = SdlWindowShell::clock_seconds();
@@ -193,7 +193,7 @@ void run_event_loop(const LoopParts& parts) {
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
 
-        A11yTree tree;
+        tree.clear();
         GuiFrame gui{fonts, gui_state, tree};
         if (plan.focus_input) gui_state.focus_input = true;
         draw_panels(app, plan, gui);
@@ -211,7 +211,6 @@ void run_event_loop(const LoopParts& parts) {
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         SDL_GL_SwapWindow(parts.window);
         if (parts.a11y) parts.a11y->publish(tree);
-        last_tree = std::move(tree);
 
         if (had_input) {
             extra_frames = kFramesAfterInput;

@@ -2,6 +2,9 @@
 
 #include "app/a11y/a11y_tree.h"
 
+#include <string>
+#include <vector>
+
 namespace orlune {
 namespace {
 
@@ -12,6 +15,29 @@ TEST(A11yTextRun, CharacterAndWordLengthsFollowTheJournalWords) {
     EXPECT_EQ(node.character_lengths, (std::vector<std::uint8_t>{2, 1, 2, 1, 1, 1, 1, 2, 1, 1}));
     // "Été, " then "l'" then "île"
     EXPECT_EQ(node.word_lengths, (std::vector<std::uint8_t>{5, 2, 3}));
+}
+
+TEST(A11yTextRun, CharactersOutsideTheBasicPlaneAndMalformedBytes) {
+    struct Case {
+        const char* name;
+        std::string row;
+        std::vector<std::uint8_t> characters;
+        std::vector<std::uint8_t> words;
+    };
+    const Case cases[] = {
+        // A mathematical letter beyond U+FFFF is a letter; an emoji is not.
+        {"letter beyond the plane", "a\xF0\x9D\x90\x80" "b c", {1, 4, 1, 1, 1}, {4, 1}},
+        {"emoji", "lune \xF0\x9F\x8C\x99 ok", {1, 1, 1, 1, 1, 4, 1, 1, 1}, {7, 2}},
+        // A broken sequence is one character that is not a letter.
+        {"cut lead byte", "\xC3x", {2}, {1}},
+        {"stray continuation", "ab\x80" "cd", {1, 1, 1, 1, 1}, {3, 2}},
+        {"truncated at the end", "ab\xE2\x82", {1, 1, 2}, {3}},
+    };
+    for (const auto& c : cases) {
+        const auto node = a11y_text_run(1, 2, c.row, {});
+        EXPECT_EQ(node.character_lengths, c.characters) << c.name;
+        EXPECT_EQ(node.word_lengths, c.words) << c.name;
+    }
 }
 
 TEST(A11yTree, IdsAreStableAndTreesCompareByValue) {

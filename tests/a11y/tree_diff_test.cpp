@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace orlune {
 namespace {
 
@@ -97,6 +99,18 @@ TEST(TreeDiff, LiveSlotsAnnounceEachNewBatchButNotTheirClearing) {
 
     EXPECT_THAT(diff_a11y_trees(first, second), ElementsAreArray({A11yChange{Kind::Live, 4}}));
     EXPECT_THAT(diff_a11y_trees(second, third), ElementsAreArray({A11yChange{Kind::Live, 7}}));
+}
+
+TEST(TreeDiff, NodesThatChangedPlaceArePairedByTheirId) {
+    // A row inserted early shifts every node after it; only the new row and
+    // the node that really changed are reported.
+    A11yTree before = base_tree();
+    A11yTree after = base_tree();
+    after.nodes.insert(after.nodes.begin() + 1, a11y_node(5, 1, A11yRole::Label, "Connexion…"));
+    std::swap(after.nodes[2], after.nodes[4]);
+    node(after, 3).value = "sud";
+    EXPECT_THAT(diff_a11y_trees(before, after), ElementsAreArray({A11yChange{Kind::Added, 5}, {Kind::Value, 3}}));
+    EXPECT_THAT(diff_a11y_trees(after, before), ElementsAreArray({A11yChange{Kind::Removed, 5}, {Kind::Value, 3}}));
 }
 
 TEST(TreeDiff, RemovedChildrenComeBeforeTheirParent) {

@@ -2,6 +2,12 @@
 
 #include "app/journal/journal_words.h"
 
+#include <string>
+
+#include <re2/re2.h>
+
+#include "common/text.h"
+
 namespace orlune {
 namespace {
 
@@ -12,6 +18,26 @@ TEST(JournalWords, WordCharacters) {
     for (char32_t c : {U' ', U',', U'-', U'\'', U'\n', U'…', U'’', U'🌙'}) {
         EXPECT_FALSE(is_journal_word_char(c)) << static_cast<unsigned>(c);
     }
+}
+
+TEST(JournalWords, WordCharactersAreUnicodeLettersAndDigitsAsRe2HasThem) {
+    // Every code point, so a block boundary or a late block cannot slip.
+    const RE2 word(R"([\pL\pN_])");
+    std::string utf8;
+    std::size_t words = 0;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            EXPECT_FALSE(is_journal_word_char(c));
+            continue;
+        }
+        utf8.clear();
+        append_utf8(utf8, c);
+        const bool expected = RE2::FullMatch(utf8, word);
+        words += expected;
+        ASSERT_EQ(is_journal_word_char(c), expected) << std::hex << static_cast<unsigned>(c);
+    }
+    EXPECT_GT(words, 100000u);
+    EXPECT_FALSE(is_journal_word_char(0x110000));
 }
 
 TEST(JournalWords, JumpsOverPunctuationToTheNextWord) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/journal/journal_words.h"
-#include "common/text.h"
 
 namespace orlune {
 
@@ -11,6 +10,11 @@ A11yNode& A11yTree::add(A11yNode node) {
     if (node.focused) focus = node.id;
     nodes.push_back(std::move(node));
     return nodes.back();
+}
+
+void A11yTree::clear() {
+    nodes.clear();
+    focus.reset();
 }
 
 const A11yNode* A11yTree::find(std::uint64_t id) const {
@@ -40,6 +44,43 @@ std::uint64_t a11y_id(std::string_view name, std::uint64_t index) {
     return h;
 }
 
+namespace {
+
+// The character at the start of one run character of n bytes: U+FFFD
+// unless the n bytes are one well-formed scalar value.
+char32_t decode_run_char(std::string_view row, std::size_t i, std::size_t n) {
+    const auto lead = static_cast<unsigned char>(row[i]);
+    if (lead < 0x80) return lead;
+    std::size_t len = 0;
+    char32_t c = 0;
+    char32_t min = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        len = 2;
+        c = lead & 0x1F;
+        min = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        len = 3;
+        c = lead & 0x0F;
+        min = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        len = 4;
+        c = lead & 0x07;
+        min = 0x10000;
+    } else {
+        return 0xFFFD;
+    }
+    if (len > n) return 0xFFFD;
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(row[i + k]);
+        if ((b & 0xC0) != 0x80) return 0xFFFD;
+        c = (c << 6) | (b & 0x3F);
+    }
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0xFFFD;
+    return c;
+}
+
+}  // namespace
+
 A11yNode a11y_text_run(std::uint64_t id, std::uint64_t parent, std::string_view row, A11yRect bounds) {
     A11yNode node;
     node.id = id;
@@ -48,7 +89,8 @@ A11yNode a11y_text_run(std::uint64_t id, std::uint64_t parent, std::string_view 
     node.value = std::string(row);
     node.read_only = true;
     node.bounds = bounds;
-    std::u32string chars;
+    node.character_lengths.reserve(row.size());
+    JournalWordLengths words;
     std::size_t i = 0;
     while (i < row.size()) {
         std::size_t n = 1;
@@ -58,11 +100,10 @@ A11yNode a11y_text_run(std::uint64_t id, std::uint64_t parent, std::string_view 
         else if (lead >= 0xC0) n = 2;
         n = std::min(n, row.size() - i);
         node.character_lengths.push_back(static_cast<std::uint8_t>(n));
-        auto decoded = to_u32(row.substr(i, n));
-        chars.push_back(decoded.empty() ? U' ' : decoded[0]);
+        words.add(decode_run_char(row, i, n));
         i += n;
     }
-    node.word_lengths = journal_word_lengths(chars);
+    node.word_lengths = std::move(words).finish();
     return node;
 }
 

@@ -53,6 +53,9 @@ struct A11yTree {
     bool operator==(const A11yTree&) const = default;
 
     A11yNode& add(A11yNode node);
+    // Empties the tree for the next frame but keeps its storage: a full
+    // journal window makes it too large to allocate afresh every frame.
+    void clear();
     const A11yNode* find(std::uint64_t id) const;
 };
 

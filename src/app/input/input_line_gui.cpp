@@ -5,6 +5,7 @@
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
+#include "app/a11y/a11y_caret.h"
 #include "app/client_app.h"
 #include "app/frame/frame_plan.h"
 #include "app/frame/gui_frame.h"
@@ -12,6 +13,7 @@
 #include "app/markup/client_markup_style.h"
 #include "app/markup/layout_from_markup.h"
 #include "app/shell/window_shell.h"
+#include "common/text.h"
 
 namespace orlune {
 namespace {
@@ -32,6 +34,13 @@ int field_callback(ImGuiInputTextCallbackData* data) {
     data->CursorPos = data->SelectionStart = data->SelectionEnd = data->BufTextLen;
     *edit->caret_to_end = false;
     return 0;
+}
+
+// The field's caret as last published, kept while another widget has the
+// focus (GUI thread only).
+std::optional<A11yCaret>& kept_field_caret() {
+    static std::optional<A11yCaret> caret;
+    return caret;
 }
 
 void draw_prompt(ClientApp& app, GuiFrame& gui) {
@@ -128,6 +137,20 @@ void draw_input_line(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     field.value = app.mask ? std::string() : app.input;
     field.labelled_by = label_id;
     field.focused = gui.state.input_focused;
+    // The toolkit's indices are the text's characters (one 16-bit unit per
+    // character). Away from the field the caret stays where it was, or at the
+    // end of a text the client put there, as the field will show it. A
+    // masked field tells nothing, not even where its caret is.
+    if (!app.mask) {
+        std::optional<A11yCaret> live;
+        if (ImGuiInputTextState* state = ImGui::GetInputTextState(field_id);
+            state && ImGui::GetActiveID() == field_id) {
+            live = a11y_caret_from_edit(state->Stb.cursor, state->Stb.select_start, state->Stb.select_end);
+        }
+        kept_field_caret() =
+            a11y_field_caret(live, kept_field_caret(), gui.state.caret_to_end, char_count(app.input));
+        field.caret = kept_field_caret();
+    }
     field.bounds = {field_at.x, field_at.y, ImGui::GetItemRectSize().x, ImGui::GetItemRectSize().y};
     gui.tree.add(std::move(field));
 

@@ -4,6 +4,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "app/a11y/a11y_caret.h"
+#include "app/a11y/a11y_text_rows.h"
 #include "app/client_app.h"
 #include "app/frame/frame_plan.h"
 #include "app/frame/gui_frame.h"
@@ -25,8 +27,26 @@ float space_width(const GuiFonts& fonts, float size) {
     return font ? font->GetCharAdvance(' ') * size / font->FontSize : 0.0f;
 }
 
-void apply_word_moves(ImGuiInputTextState& state, const std::vector<WordMove>& moves) {
-    std::u32string text(state.TextW.Data, state.TextW.Data + state.CurLenW);
+// What the field's accessibility nodes keep between frames (GUI thread only).
+struct JournalFieldMemory {
+    A11yTextRows rows;
+    std::optional<A11yCaret> caret;
+};
+
+JournalFieldMemory& journal_field_memory() {
+    static JournalFieldMemory memory;
+    return memory;
+}
+
+// The toolkit holds one 16-bit unit per character and turns characters
+// beyond U+FFFF into U+FFFD, so its indices are the value's character
+// indices; the words are taken from the value itself so a letter beyond
+// U+FFFF stays a word character, as the screen reader's words have it.
+void apply_word_moves(ImGuiInputTextState& state, std::string_view value, const std::vector<WordMove>& moves) {
+    std::u32string text = to_u32(value);
+    if (text.size() != static_cast<std::size_t>(state.CurLenW)) {
+        text.assign(state.TextW.Data, state.TextW.Data + state.CurLenW);
+    }
     for (const auto& move : moves) {
         const auto c = static_cast<int>(
             journal_word_jump(text, static_cast<std::size_t>(std::max(state.Stb.cursor, 0)), move.forward));
@@ -58,10 +78,12 @@ void draw_journal_window(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     ImGui::BeginChild("##journal_defilement", ImVec2(std::max(avail.x, 64.0f), std::max(avail.y, 64.0f)));
     const bool stick = at_bottom();
     std::string& text = *app.journal_window_text;
+    JournalFieldMemory& memory = journal_field_memory();
     const ImGuiID id = ImGui::GetID("##journal_texte");
     if (app.journal_window_opening) {
         app.journal_window_opening = false;
         gui.state.journal_caret_to_end = true;
+        memory.caret.reset();
         ImGui::SetKeyboardFocusHere();
     }
     if (ImGuiInputTextState* state = ImGui::GetInputTextState(id); state && ImGui::GetActiveID() == id) {
@@ -70,32 +92,39 @@ void draw_journal_window(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
             state->CursorFollow = true;
             gui.state.journal_caret_to_end = false;
         }
-        if (!plan.word_moves.empty()) apply_word_moves(*state, plan.word_moves);
+        if (!plan.word_moves.empty()) apply_word_moves(*state, text, plan.word_moves);
     }
-    const std::size_t rows = std::max<std::size_t>(split_lines(text).size(), 1);
+    const auto field_id = a11y_id("journal_texte");
+    const auto& rows = memory.rows.rows(field_id, "journal_rangee", text);
     {
         ScopedFont font(gui.fonts, FontFamily::Monospace, app.font_size);
-        const float height = static_cast<float>(rows) * ImGui::GetTextLineHeight() +
+        const float height = static_cast<float>(std::max<std::size_t>(rows.size(), 1)) * ImGui::GetTextLineHeight() +
                              ImGui::GetStyle().FramePadding.y * 2 + ImGui::GetTextLineHeight();
         const ImVec2 origin = ImGui::GetCursorScreenPos();
         ImGui::InputTextMultiline("##journal_texte", text.data(), text.size() + 1, ImVec2(-1.0f, height),
                                   ImGuiInputTextFlags_ReadOnly);
         gui.state.journal_text_focused = ImGui::IsItemActive();
+        // Until the caret is placed at the end, the end is where it will be.
+        std::optional<A11yCaret> live;
+        if (ImGuiInputTextState* state = ImGui::GetInputTextState(id);
+            state && ImGui::GetActiveID() == id && !gui.state.journal_caret_to_end) {
+            live = a11y_caret_from_edit(state->Stb.cursor, state->Stb.select_start, state->Stb.select_end);
+        }
+        memory.caret = a11y_field_caret(live, memory.caret, false, memory.rows.characters());
         // The screen reader reads the field row by row, with the jumps' words.
-        const auto field_id = a11y_id("journal_texte");
         A11yNode field = a11y_node(field_id, a11y_id("window"), A11yRole::MultilineText, "Journal des messages");
         field.value = text;
         field.read_only = true;
         field.focused = gui.state.journal_text_focused;
+        field.caret = memory.caret;
         field.bounds = {origin.x, origin.y, ImGui::GetItemRectSize().x, height};
         gui.tree.add(std::move(field));
         const float line_h = ImGui::GetTextLineHeight();
-        std::size_t index = 0;
-        for (auto line : split_lines(text)) {
+        for (std::size_t index = 0; index < rows.size(); ++index) {
             const float y = origin.y + ImGui::GetStyle().FramePadding.y + line_h * static_cast<float>(index);
-            gui.tree.add(a11y_text_run(a11y_id("journal_rangee", index), field_id, line,
-                                       {origin.x, y, ImGui::GetItemRectSize().x, line_h}));
-            ++index;
+            A11yNode row = rows[index];
+            row.bounds = {origin.x, y, ImGui::GetItemRectSize().x, line_h};
+            gui.tree.add(std::move(row));
         }
     }
     if (stick || gui.state.journal_caret_to_end) ImGui::SetScrollHereY(1.0f);
