@@ -4,7 +4,8 @@ Run under dbus-run-session and xvfb-run: starts the accessibility bus, the
 demo world and the client, then, with pyatspi, finds the application, its
 window and the welcome button, follows the focus into the input field after
 entering the world, hears the game text announced (polite and assertive),
-and reads the journal window's text word by word.
+reads the journal window's text word by word, and follows its caret
+through the word jumps.
 """
 import argparse
 import os
@@ -111,7 +112,8 @@ def main():
             except Exception as e:  # a node gone meanwhile
                 events.append((event.type, None, None, None, {}, str(e)))
 
-        pyatspi.Registry.registerEventListener(on_event, "object:state-changed:focused", "object:announcement")
+        pyatspi.Registry.registerEventListener(on_event, "object:state-changed:focused", "object:announcement",
+                                               "object:text-caret-moved", "object:text-selection-changed")
 
         env = dict(os.environ, PYTHONUNBUFFERED="1")
         demo = subprocess.Popen(["/usr/bin/python3", args.demo, "--host", "127.0.0.1", "--port", "0"],
@@ -213,6 +215,16 @@ def main():
         assert wait_for(lambda: field.queryText().getText(0, -1) == "nord", 10), field.queryText().getText(0, -1)
         assert field.queryText().caretOffset == 4
 
+        def caret_moves(role, offset=None):
+            return [e for e in events if e[0].startswith("object:text-caret-moved") and e[1] == role
+                    and (offset is None or e[5] == offset)]
+
+        # The field's own caret, not the end of its text.
+        xdotool("key", "Left")
+        assert wait_for(lambda: caret_moves(pyatspi.ROLE_ENTRY, 3), 10), f"no caret move in the field: {events}"
+        assert field.queryText().caretOffset == 3
+        assert field.queryText().getText(0, -1) == "nord"
+
         # The journal window: its text is read word by word with the
         # journal's own word starts (an apostrophe or a dash starts a word).
         xdotool("key", "F6")
@@ -239,6 +251,28 @@ def main():
         assert text_iface.getTextAtOffset(urgent + 2, pyatspi.TEXT_BOUNDARY_WORD_START)[0] == "Urgence : "
         assert text_iface.getTextAtOffset(text.index("effondre") + 3, pyatspi.TEXT_BOUNDARY_WORD_START)[0] \
             == "effondre "
+
+        # The window opens with its caret after the last character; each
+        # Ctrl+Left goes back to the previous word start and says so.
+        assert wait_for(lambda: text_iface.caretOffset == len(text), 10), (text_iface.caretOffset, len(text))
+        assert text_iface.getNSelections() == 0
+        word_starts = [i for i in range(len(text)) if is_word_start(text, i)]
+        caret = len(text)
+        for _ in range(2):
+            caret = max(i for i in word_starts if i < caret)
+            xdotool("key", "ctrl+Left")
+            assert wait_for(lambda: caret_moves(pyatspi.ROLE_TEXT, caret), 10), \
+                f"no caret move to {caret}: {caret_moves(pyatspi.ROLE_TEXT)}"
+            assert text_iface.caretOffset == caret, (text_iface.caretOffset, caret)
+        # Ctrl+Shift+Right selects up to the next word start.
+        end = min((i for i in word_starts if i > caret), default=len(text))
+        xdotool("key", "ctrl+shift+Right")
+        assert wait_for(lambda: text_iface.getNSelections() == 1, 10), f"nothing selected: {events}"
+        selected = text_iface.getSelection(0)
+        assert (selected[0], selected[1]) == (caret, end), (selected, caret, end)
+        assert text_iface.caretOffset == end
+        assert wait_for(lambda: any(e[0].startswith("object:text-selection-changed") and e[1] == pyatspi.ROLE_TEXT
+                                    for e in events), 5), f"no selection change heard: {events}"
 
         # The whole tree again, journal rows included, with the text of each.
         pump(1.0)
