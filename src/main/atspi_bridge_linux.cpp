@@ -548,6 +548,7 @@ private:
         const auto old_focus = focus_;
         published_.rebuild();
         std::size_t next_live = 0;
+        std::vector<std::uint64_t> carets;  // after the focus, which is told last
         for (const auto& change : changes) {
             const A11yNode* node = published_.find(change.id);
             switch (change.kind) {
@@ -588,9 +589,7 @@ private:
                 }
                 break;
             case A11yChangeKind::Caret:
-                if (auto it = g_objects.find(change.id); node && it != g_objects.end() && has_text(*node)) {
-                    caret_moved(it->second, *node);
-                }
+                carets.push_back(change.id);
                 break;
             case A11yChangeKind::Live:
                 // A later batch may already have emptied the slot: the text
@@ -623,6 +622,12 @@ private:
             }
             if (focus_) {
                 if (AtkObject* obj = object_for(*focus_)) atk_object_notify_state_change(obj, ATK_STATE_FOCUSED, TRUE);
+            }
+        }
+        for (auto id : carets) {
+            const A11yNode* node = published_.find(id);
+            if (auto it = g_objects.find(id); node && it != g_objects.end() && has_text(*node)) {
+                caret_moved(it->second, *node);
             }
         }
     }
