@@ -315,7 +315,8 @@ gint text_caret(AtkText* obj) {
 // The selected span, when something is selected.
 std::optional<std::pair<std::size_t, std::size_t>> selection_of(const A11yNode& node) {
     if (!node.caret || node.caret->anchor == node.caret->offset) return std::nullopt;
-    return std::pair{std::min(node.caret->anchor, node.caret->offset), std::max(node.caret->anchor, node.caret->offset)};
+    const auto [offset, anchor] = *node.caret;
+    return std::pair{std::min(anchor, offset), std::max(anchor, offset)};
 }
 
 gchar* unit_at(AtkText* obj, gint offset, A11yTextUnit unit, gint* start, gint* end) {
