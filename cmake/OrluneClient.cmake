@@ -1,5 +1,6 @@
 # The windowed client: SDL2 + OpenGL 3 + Dear ImGui, with embedded assets.
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 find_package(OpenGL REQUIRED)
 
 file(GLOB_RECURSE _main_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/main/*.cpp)
@@ -19,7 +20,7 @@ endforeach()
 
 include(OrluneAssets)
 add_library(orlune_gui STATIC ${ORLUNE_GUI_SOURCES} ${_shell_sources})
-target_link_libraries(orlune_gui PUBLIC orlune_core orlune_assets PkgConfig::IMGUI OpenGL::GL)
+target_link_libraries(orlune_gui PUBLIC orlune_core orlune_assets PkgConfig::IMGUI PkgConfig::STB OpenGL::GL)
 # The accessibility tree goes to AT-SPI through ATK and atk-bridge.
 if(NOT WIN32)
   pkg_check_modules(ATSPI REQUIRED IMPORTED_TARGET atk atk-bridge-2.0 glib-2.0 gobject-2.0)

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "../fixtures/scoped_env.h"
 #include "app/client_app.h"
 
 namespace orlune {
@@ -32,10 +33,10 @@ TEST(ServerUrl, TakesOnlyWsSchemesExactly) {
         {"\xff\xfews://", ORLUNE_DEFAULT_SERVER},
     };
     for (const auto& c : cases) {
-        setenv("ORLUNE_SERVEUR", c.value, 1);
+        orlune_test::set_env("ORLUNE_SERVEUR", c.value);
         EXPECT_EQ(server_url_from_env(), c.expected) << c.value;
     }
-    unsetenv("ORLUNE_SERVEUR");
+    orlune_test::set_env("ORLUNE_SERVEUR", std::nullopt);
     EXPECT_EQ(server_url_from_env(), ORLUNE_DEFAULT_SERVER);
 }
 

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 
@@ -11,6 +18,7 @@
 namespace orlune::sound {
 namespace {
 
+using testing::kUserDataVar;
 using testing::ScopedEnv;
 using testing::TempDir;
 using testing::write_text;
@@ -22,7 +30,7 @@ TEST(IndexDir, KeepsSoundFilesUnderTheirLowerCaseStem) {
     TempDir dir;
     for (const char* name : {"Cloche.OGG", "cloche.mp3", "porte.lourde.ogg", "PAS.Flac", "vent.wav",
                              "ÉPÉE.wav", "readme", ".ogg", "pieces.", "tonnerre.wav.txt"}) {
-        touch(dir / name);
+        touch(dir / path_from_utf8(name));
     }
     fs::create_directories(dir / "sous" );
     touch(dir / "sous" / "cache.ogg");  // subfolders are not visited
@@ -33,21 +41,28 @@ TEST(IndexDir, KeepsSoundFilesUnderTheirLowerCaseStem) {
                       {"porte.lourde", dir / "porte.lourde.ogg"},
                       {"pas", dir / "PAS.Flac"},
                       {"vent", dir / "vent.wav"},
-                      {"épée", dir / "ÉPÉE.wav"}};
+                      {"épée", dir / path_from_utf8("ÉPÉE.wav")}};
     EXPECT_EQ(map, expected);
 }
 
 TEST(IndexDir, SkipsNamesThatAreNotUtf8AndUnreadableFolders) {
     TempDir dir;
     touch(dir / "bon.ogg");
+#ifdef _WIN32
+    // Windows names are UTF-16: a lone surrogate is what cannot become UTF-8.
+    touch(dir / (std::wstring(L"mauvais") + wchar_t{0xD800} + L".ogg"));
+    touch(dir / (std::wstring(L"ext.og") + wchar_t{0xDC00}));
+#else
     touch(dir / "mauvais\xff.ogg");
     touch(dir / "ext.og\xff");
+#endif
     SoundMap map;
     index_dir(dir.path(), map);
     index_dir(dir / "absent", map);
     ASSERT_EQ(map.size(), 1u);
     EXPECT_TRUE(map.contains("bon"));
 
+#ifndef _WIN32
     if (::geteuid() != 0) {  // root reads every folder
         fs::create_directories(dir / "ferme");
         touch(dir / "ferme" / "secret.ogg");
@@ -55,6 +70,7 @@ TEST(IndexDir, SkipsNamesThatAreNotUtf8AndUnreadableFolders) {
         index_dir(dir / "ferme", map);
         EXPECT_EQ(map.size(), 1u);
     }
+#endif
 }
 
 TEST(LowerCase, FoldsLettersOfTheCommonScripts) {
@@ -84,7 +100,7 @@ TEST(SoundDirsFile, ListsFoldersSkippingCommentsAndBlanks) {
 class UserFolders : public ::testing::Test {
 protected:
     TempDir data;
-    ScopedEnv xdg{"XDG_DATA_HOME", data.path().string()};
+    ScopedEnv user_data{kUserDataVar, data.path().string()};
     fs::path base = data / "Orlune";
 };
 
@@ -94,6 +110,7 @@ TEST_F(UserFolders, AreTheSonsFolderThenTheListedOnes) {
     EXPECT_EQ(user_dirs(), (std::vector<fs::path>{base / "sons", "/srv/sons", "mes sons"}));
 }
 
+#ifndef _WIN32
 TEST_F(UserFolders, FallBackToHomeAndVanishWithoutOne) {
     ScopedEnv no_xdg("XDG_DATA_HOME", std::nullopt);
     ScopedEnv home("HOME", data.path().string());
@@ -102,6 +119,7 @@ TEST_F(UserFolders, FallBackToHomeAndVanishWithoutOne) {
     EXPECT_TRUE(user_dirs().empty());
     EXPECT_TRUE(local_sound_names().empty());
 }
+#endif
 
 TEST_F(UserFolders, LaterFoldersWinAndThePlayersHideTheShipped) {
     TempDir shipped_a, shipped_b, listed_a, listed_b;
@@ -129,7 +147,7 @@ TEST_F(UserFolders, LaterFoldersWinAndThePlayersHideTheShipped) {
 
 TEST_F(UserFolders, LocalNamesAreSortedByBytes) {
     for (const char* name : {"zèbre.ogg", "Zoo.wav", "éclair.ogg", "abeille.flac", "b.ogg"}) {
-        touch(base / "sons" / name);
+        touch(base / "sons" / path_from_utf8(name));
     }
     EXPECT_EQ(local_sound_names(),
               (std::vector<std::string>{"abeille", "b", "zoo", "zèbre", "éclair"}));
@@ -138,7 +156,13 @@ TEST_F(UserFolders, LocalNamesAreSortedByBytes) {
 TEST(ShippedFolders, AreBesideTheProgramThenUnderTheWorkingDirectory) {
     const auto dirs = shipped_dirs();
     ASSERT_EQ(dirs.size(), 2u);
+#ifdef _WIN32
+    wchar_t exe[MAX_PATH];
+    ASSERT_GT(::GetModuleFileNameW(nullptr, exe, MAX_PATH), 0u);
+    EXPECT_EQ(dirs[0], fs::path(exe).parent_path() / "sons");
+#else
     EXPECT_EQ(dirs[0], fs::canonical("/proc/self/exe").parent_path() / "sons");
+#endif
     EXPECT_EQ(dirs[1], fs::path("assets/sons"));
 }
 

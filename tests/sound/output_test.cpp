@@ -134,7 +134,7 @@ TEST(SoundPlayerCreate, MixesOverlappingSoundsOnTheRealOutput) {
     const fs::path capture = dir / "sortie.raw";
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     ScopedEnv file("SDL_DISKAUDIOFILE", capture.string());
-    ScopedEnv data("XDG_DATA_HOME", dir.path().string());
+    ScopedEnv data(testing::kUserDataVar, dir.path().string());
     const fs::path sons = dir / "Orlune" / "sons";
     write_tone(sons / "la.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 440.0, 22050, 1, 0.5);
     write_tone(sons / "aigu.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1000.0, 44100, 2, 0.5);

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <limits>
 
@@ -69,7 +71,7 @@ TEST_F(PlayerTest, RepeatGuardDropsTheSameNameWithin80Ms) {
 
     // A name without a file is guarded too; it starts its window all the same.
     player().play("absent", 20.0);
-    testing::ScopedEnv xdg("XDG_DATA_HOME", user.path().string());
+    testing::ScopedEnv user_data(testing::kUserDataVar, user.path().string());
     write_wav(user / "Orlune" / "sons" / "absent.wav");
     player().rescan();
     player().play("absent", 20.05);
@@ -188,15 +190,21 @@ TEST_F(PlayerTest, BadFilesGiveOneWarningAndNothingElse) {
     write_text(user / "texte.wav", "Ceci n'est pas un son.\n");
     write_text(user / "oggs.ogg", "OggS" + noise);
     fs::create_directories(user / "dossier.ogg");
+#ifndef _WIN32
     ASSERT_EQ(::mkfifo((user / "tube.wav").c_str(), 0600), 0);
+#endif
 
     LogCapture log;
-    for (const char* name : {"coupe", "bruit", "vide", "texte", "oggs", "dossier", "tube"}) {
+    std::vector<std::string> names{"coupe", "bruit", "vide", "texte", "oggs", "dossier"};
+#ifndef _WIN32
+    names.push_back("tube");  // a pipe must not block the frame
+#endif
+    for (const auto& name : names) {
         player().play(name, 1.0);
         const auto lines = log.lines();
         ASSERT_EQ(lines.size(), 1u) << name;
         EXPECT_THAT(lines[0], StartsWith("Son « " + std::string(name) + " » illisible (" +
-                                         user.path().string() + "/" + name))
+                                         (user / name).string()))
             << lines[0];
         log.clear();
     }
@@ -226,7 +234,7 @@ TEST_F(PlayerTest, RefusedSourceIsReported) {
 }
 
 TEST_F(PlayerTest, RescanFindsNewFilesAndKeepsTheGuard) {
-    testing::ScopedEnv xdg("XDG_DATA_HOME", user.path().string());
+    testing::ScopedEnv user_data(testing::kUserDataVar, user.path().string());
     player().play("nouveau", 1.0);
     EXPECT_THAT(played(), IsEmpty());
     write_wav(user / "Orlune" / "sons" / "Nouveau.wav");

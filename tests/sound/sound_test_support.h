@@ -1,6 +1,14 @@
 #pragma once
 // Helpers for the sound tests: scratch folders, generated tone files, a
 // captured log and an audio output that only records what it is given.
+#ifdef _WIN32
+// sndfile's wide-character open, for names outside the ANSI code page.
+#define ENABLE_SNDFILE_WINDOWS_PROTOTYPES 1
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 #include <sndfile.h>
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
@@ -11,11 +19,13 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <numbers>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "../fixtures/scoped_env.h"
 #include "sound/audio_output.h"
 
 namespace orlune::sound::testing {
@@ -57,14 +67,18 @@ inline void write_tone(const fs::path& path, int format, double hz, int rate, in
     info.samplerate = rate;
     info.channels = channels;
     info.format = format;
+#ifdef _WIN32
+    SNDFILE* file = sf_wchar_open(path.c_str(), SFM_WRITE, &info);
+#else
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+#endif
     if (file == nullptr) {
         throw std::runtime_error(sf_strerror(nullptr));
     }
     const auto frames = static_cast<std::size_t>(seconds * rate);
     std::vector<float> samples(frames * static_cast<std::size_t>(channels));
     for (std::size_t i = 0; i < frames; ++i) {
-        const float v = static_cast<float>(amplitude * std::sin(2.0 * M_PI * hz * i / rate));
+        const float v = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * hz * i / rate));
         for (int c = 0; c < channels; ++c) {
             samples[i * channels + c] = v;
         }
@@ -80,7 +94,7 @@ inline void write_wav(const fs::path& path, double seconds = 0.05) {
 // Power of one frequency in a block of samples (Goertzel).
 inline double tone_power(const std::vector<float>& x, std::size_t begin, std::size_t end,
                          double hz, double rate) {
-    const double w = 2.0 * M_PI * hz / rate;
+    const double w = 2.0 * std::numbers::pi * hz / rate;
     const double coeff = 2.0 * std::cos(w);
     double s1 = 0.0;
     double s2 = 0.0;
@@ -92,28 +106,8 @@ inline double tone_power(const std::vector<float>& x, std::size_t begin, std::si
     return s1 * s1 + s2 * s2 - coeff * s1 * s2;
 }
 
-// Sets an environment variable for the test's duration.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        set(value);
-    }
-    ~ScopedEnv() { set(old_); }
-
-private:
-    void set(const std::optional<std::string>& value) {
-        if (value) {
-            ::setenv(name_, value->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using orlune_test::kUserDataVar;
+using orlune_test::ScopedEnv;
 
 // Collects the log's messages while it lives.
 class LogCapture {

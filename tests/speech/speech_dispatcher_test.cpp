@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include <spdlog/spdlog.h>
+#include <spdlog/pattern_formatter.h>
 #include <spdlog/sinks/ostream_sink.h>
 
 namespace orlune {
@@ -274,7 +275,8 @@ TEST(SpeechDispatcher, DebugTraceNamesTheBackEndAndTheInterrupt) {
     auto previous = spdlog::default_logger();
     auto logger = std::make_shared<spdlog::logger>(
         "trace", std::make_shared<spdlog::sinks::ostream_sink_mt>(out));
-    logger->set_pattern("%v");
+    // "\n" on every platform (Windows would end lines with "\r\n").
+    logger->set_formatter(std::make_unique<spdlog::pattern_formatter>("%v", spdlog::pattern_time_type::local, "\n"));
     logger->set_level(spdlog::level::debug);
     spdlog::set_default_logger(logger);
 

@@ -1,8 +1,15 @@
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -10,11 +17,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "../fixtures/scoped_env.h"
 #include "app/client_app.h"
 #include "app/store/settings_store.h"
 
@@ -26,8 +35,9 @@ namespace fs = std::filesystem;
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "orlune-store-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
+        std::random_device rd;
+        path_ = fs::temp_directory_path() / ("orlune-store-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+        fs::create_directories(path_);
     }
     ~TempDir() {
         std::error_code ec;
@@ -123,6 +133,24 @@ TEST(SettingsStore, FailedWriteLeavesThePreviousFileWhole) {
         void (*repair)(const fs::path& dir);
         bool root_ignores_it;
     };
+#ifdef _WIN32
+    // Another program (a backup tool, a virus scanner) holding the file open
+    // without sharing it: the new file cannot take its place.
+    static HANDLE held = INVALID_HANDLE_VALUE;
+    const Case cases[] = {
+        {"file held open by another program",
+         [](const fs::path& d) {
+             held = ::CreateFileW((d / "settings.json").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+         },
+         [](const fs::path&) {
+             ::CloseHandle(held);
+             held = INVALID_HANDLE_VALUE;
+         },
+         false},
+    };
+    auto is_root = [] { return false; };
+#else
     static rlimit saved_limit{};
     const Case cases[] = {
         {"disk refuses a larger file",
@@ -141,9 +169,11 @@ TEST(SettingsStore, FailedWriteLeavesThePreviousFileWhole) {
         {"read-only folder", [](const fs::path& d) { ::chmod(d.c_str(), 0555); },
          [](const fs::path& d) { ::chmod(d.c_str(), 0700); }, true},
     };
+    auto is_root = [] { return ::geteuid() == 0; };
+#endif
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.root_ignores_it && ::geteuid() == 0) continue;
+        if (c.root_ignores_it && is_root()) continue;
         TempDir dir;
         const auto file = dir.path() / "settings.json";
         SettingsStore store(file);
@@ -169,8 +199,13 @@ TEST(SettingsStore, BackgroundSavesNeverShowAHalfFileAndTheCloseSaveComesLast) {
     std::atomic<int> reads{0}, torn{0};
     std::thread reader([&] {
         while (!done) {
-            if (!fs::exists(file)) continue;
-            if (SettingsStore::load(file).values().size() != 2) ++torn;
+            // Windows refuses to open a file in the instant it is replaced;
+            // what matters is that an opened file is always whole.
+            std::ifstream in(file, std::ios::binary);
+            if (!in) continue;
+            const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            const auto json = nlohmann::json::parse(bytes, nullptr, false);
+            if (!json.is_object() || json.size() != 2) ++torn;
             ++reads;
         }
     });
@@ -182,7 +217,7 @@ TEST(SettingsStore, BackgroundSavesNeverShowAHalfFileAndTheCloseSaveComesLast) {
         store.save_in_background();
     }
     store.set(kAppStoreKey, "fermeture");
-    ASSERT_TRUE(store.save());
+    EXPECT_TRUE(store.save());  // not ASSERT: the reader must be joined
     // Give a stray background write every chance to land after it.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     done = true;
@@ -194,17 +229,19 @@ TEST(SettingsStore, BackgroundSavesNeverShowAHalfFileAndTheCloseSaveComesLast) {
 }
 
 TEST(SettingsStore, LivesInThePlayersOrluneFolder) {
-    const char* old_xdg = std::getenv("XDG_DATA_HOME");
-    const std::string saved_xdg = old_xdg ? old_xdg : "";
+#ifdef _WIN32
+    orlune_test::ScopedEnv appdata("APPDATA", "C:\\donnees");
+    EXPECT_EQ(default_settings_path(), fs::path("C:\\donnees\\Orlune\\settings.json"));
+#else
     const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
     ASSERT_FALSE(home.empty());
-
-    ::setenv("XDG_DATA_HOME", "/donnees", 1);
-    EXPECT_EQ(default_settings_path(), fs::path("/donnees/Orlune/settings.json"));
-    ::unsetenv("XDG_DATA_HOME");
+    {
+        orlune_test::ScopedEnv xdg("XDG_DATA_HOME", "/donnees");
+        EXPECT_EQ(default_settings_path(), fs::path("/donnees/Orlune/settings.json"));
+    }
+    orlune_test::ScopedEnv no_xdg("XDG_DATA_HOME", std::nullopt);
     EXPECT_EQ(default_settings_path(), fs::path(home) / ".local/share/Orlune/settings.json");
-
-    if (old_xdg) ::setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1);
+#endif
 }
 
 }  // namespace

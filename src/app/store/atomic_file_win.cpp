@@ -37,12 +37,19 @@ Result<bool> write_file_atomically(const std::filesystem::path& file, std::strin
         DeleteFileW(temp.c_str());
         return fail("écriture du fichier temporaire impossible", write_error);
     }
-    if (!MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const DWORD error = GetLastError();
-        DeleteFileW(temp.c_str());
-        return fail("remplacement du fichier impossible", error);
+    // A virus scanner, a backup tool or an editor may hold the file for a
+    // moment; give it about a second before calling the save failed.
+    DWORD error = ERROR_SUCCESS;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return Result<bool>::ok(true);
+        }
+        error = GetLastError();
+        if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) break;
+        Sleep(50);
     }
-    return Result<bool>::ok(true);
+    DeleteFileW(temp.c_str());
+    return fail("remplacement du fichier impossible", error);
 }
 
 }  // namespace orlune
