@@ -1,7 +1,9 @@
 #pragma once
 // What the drawing half of a frame works with. Drawing code only.
+#include <optional>
 #include <string>
 
+#include "app/a11y/a11y_text_rows.h"
 #include "app/a11y/a11y_tree.h"
 #include "app/frame/gui_fonts.h"
 
@@ -23,6 +25,12 @@ struct GuiState {
     // The fixed widgets holding the keyboard focus at the end of the frame.
     bool input_focused = false;
     bool journal_text_focused = false;
+    // What the two text fields' accessibility nodes keep between frames:
+    // the journal window's rows, and each field's caret while another
+    // widget has the focus.
+    A11yTextRows journal_rows;
+    std::optional<A11yCaret> journal_caret;
+    std::optional<A11yCaret> input_caret;
 };
 
 struct GuiFrame {

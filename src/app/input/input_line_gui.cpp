@@ -36,13 +36,6 @@ int field_callback(ImGuiInputTextCallbackData* data) {
     return 0;
 }
 
-// The field's caret as last published, kept while another widget has the
-// focus (GUI thread only).
-std::optional<A11yCaret>& kept_field_caret() {
-    static std::optional<A11yCaret> caret;
-    return caret;
-}
-
 void draw_prompt(ClientApp& app, GuiFrame& gui) {
     LayoutJob job;
     fill_layout_job_from_texts(markup_style(app), app.prompt, job);
@@ -147,9 +140,9 @@ void draw_input_line(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
             state && ImGui::GetActiveID() == field_id) {
             live = a11y_caret_from_edit(state->Stb.cursor, state->Stb.select_start, state->Stb.select_end);
         }
-        kept_field_caret() =
-            a11y_field_caret(live, kept_field_caret(), gui.state.caret_to_end, char_count(app.input));
-        field.caret = kept_field_caret();
+        gui.state.input_caret =
+            a11y_field_caret(live, gui.state.input_caret, gui.state.caret_to_end, char_count(app.input));
+        field.caret = gui.state.input_caret;
     }
     field.bounds = {field_at.x, field_at.y, ImGui::GetItemRectSize().x, ImGui::GetItemRectSize().y};
     gui.tree.add(std::move(field));

@@ -27,17 +27,6 @@ float space_width(const GuiFonts& fonts, float size) {
     return font ? font->GetCharAdvance(' ') * size / font->FontSize : 0.0f;
 }
 
-// What the field's accessibility nodes keep between frames (GUI thread only).
-struct JournalFieldMemory {
-    A11yTextRows rows;
-    std::optional<A11yCaret> caret;
-};
-
-JournalFieldMemory& journal_field_memory() {
-    static JournalFieldMemory memory;
-    return memory;
-}
-
 // The toolkit holds one 16-bit unit per character and turns characters
 // beyond U+FFFF into U+FFFD, so its indices are the value's character
 // indices; the words are taken from the value itself so a letter beyond
@@ -78,12 +67,11 @@ void draw_journal_window(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     ImGui::BeginChild("##journal_defilement", ImVec2(std::max(avail.x, 64.0f), std::max(avail.y, 64.0f)));
     const bool stick = at_bottom();
     std::string& text = *app.journal_window_text;
-    JournalFieldMemory& memory = journal_field_memory();
     const ImGuiID id = ImGui::GetID("##journal_texte");
     if (app.journal_window_opening) {
         app.journal_window_opening = false;
         gui.state.journal_caret_to_end = true;
-        memory.caret.reset();
+        gui.state.journal_caret.reset();
         ImGui::SetKeyboardFocusHere();
     }
     if (ImGuiInputTextState* state = ImGui::GetInputTextState(id); state && ImGui::GetActiveID() == id) {
@@ -95,7 +83,7 @@ void draw_journal_window(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
         if (!plan.word_moves.empty()) apply_word_moves(*state, text, plan.word_moves);
     }
     const auto field_id = a11y_id("journal_texte");
-    const auto& rows = memory.rows.rows(field_id, "journal_rangee", text);
+    const auto& rows = gui.state.journal_rows.rows(field_id, "journal_rangee", text);
     {
         ScopedFont font(gui.fonts, FontFamily::Monospace, app.font_size);
         const float height = static_cast<float>(std::max<std::size_t>(rows.size(), 1)) * ImGui::GetTextLineHeight() +
@@ -110,13 +98,13 @@ void draw_journal_window(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
             state && ImGui::GetActiveID() == id && !gui.state.journal_caret_to_end) {
             live = a11y_caret_from_edit(state->Stb.cursor, state->Stb.select_start, state->Stb.select_end);
         }
-        memory.caret = a11y_field_caret(live, memory.caret, false, memory.rows.characters());
+        gui.state.journal_caret = a11y_field_caret(live, gui.state.journal_caret, false, gui.state.journal_rows.characters());
         // The screen reader reads the field row by row, with the jumps' words.
         A11yNode field = a11y_node(field_id, a11y_id("window"), A11yRole::MultilineText, "Journal des messages");
         field.value = text;
         field.read_only = true;
         field.focused = gui.state.journal_text_focused;
-        field.caret = memory.caret;
+        field.caret = gui.state.journal_caret;
         field.bounds = {origin.x, origin.y, ImGui::GetItemRectSize().x, height};
         gui.tree.add(std::move(field));
         const float line_h = ImGui::GetTextLineHeight();
