@@ -346,5 +346,39 @@ TEST_F(Fragments, EachLiveSlotAnnouncesItsNewText) {
     EXPECT_EQ(string_property(node(kAssertiveId).get(), uia::kNameProperty), L"Vous mourez.");
 }
 
+
+std::vector<std::optional<std::uint64_t>> g_returned;  // root ids handed to UI Automation; nullopt: a release
+
+LRESULT WINAPI record_return(HWND, WPARAM, LPARAM, IRawElementProviderSimple* provider) {
+    g_returned.push_back(provider ? std::optional(id_of(provider)) : std::nullopt);
+    return 4242;
+}
+
+TEST(WindowBridge, AnswersUiAutomationsRequestWithTheRootAndLetsGoWhenDropped) {
+    g_returned.clear();
+    TestWindow window;
+    uia::UiaApi api = recording_api();
+    api.return_provider = record_return;
+    auto bridge = uia::start_uia_bridge(window.hwnd(), api);
+    ASSERT_TRUE(bridge);
+    EXPECT_FALSE(uia::start_uia_bridge(window.hwnd(), api)) << "one window, one bridge";
+
+    // Nothing published yet: the window answers as it did before.
+    const auto root_request = static_cast<LPARAM>(static_cast<DWORD>(uia::kRootObjectId));
+    EXPECT_NE(SendMessageW(window.hwnd(), WM_GETOBJECT, 0, root_request), 4242);
+    bridge->publish(sample_tree());
+    // The object id arrives zero- or sign-extended depending on the sender.
+    EXPECT_EQ(SendMessageW(window.hwnd(), WM_GETOBJECT, 0, root_request), 4242);
+    EXPECT_EQ(SendMessageW(window.hwnd(), WM_GETOBJECT, 0, static_cast<LPARAM>(uia::kRootObjectId)), 4242);
+    // Other accessibility requests are not UI Automation's.
+    EXPECT_NE(SendMessageW(window.hwnd(), WM_GETOBJECT, 0, static_cast<LPARAM>(static_cast<DWORD>(OBJID_CLIENT))),
+              4242);
+    bridge.reset();
+    const std::vector<std::optional<std::uint64_t>> expected = {kWindowId, kWindowId, std::nullopt};
+    EXPECT_EQ(g_returned, expected);
+    // The window is itself again.
+    EXPECT_NE(SendMessageW(window.hwnd(), WM_GETOBJECT, 0, root_request), 4242);
+}
+
 }  // namespace
 }  // namespace orlune::uia_test
