@@ -321,6 +321,7 @@ HRESULT Node::GetPropertyValue(PROPERTYID property, VARIANT* out) {
             break;
         case kHasKeyboardFocusProperty: set_bool(shared_->tree.focus == node->id); break;
         case kIsKeyboardFocusableProperty: set_bool(focusable); break;
+        case kIsPasswordProperty: set_bool(node->masked); break;
         case kIsEnabledProperty:
         case kIsControlElementProperty:
         case kIsContentElementProperty: set_bool(true); break;

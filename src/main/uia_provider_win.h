@@ -42,6 +42,7 @@ constexpr PROPERTYID kAutomationIdProperty = 30011;
 constexpr PROPERTYID kIsControlElementProperty = 30016;
 constexpr PROPERTYID kIsContentElementProperty = 30017;
 constexpr PROPERTYID kLabeledByProperty = 30018;
+constexpr PROPERTYID kIsPasswordProperty = 30019;
 constexpr PROPERTYID kFrameworkIdProperty = 30024;
 constexpr PROPERTYID kValueValueProperty = 30045;
 constexpr PROPERTYID kValueIsReadOnlyProperty = 30046;

@@ -184,7 +184,7 @@ def main():
 
         def field_focus_count():
             return sum(1 for e in events if e[0].startswith("object:state-changed:focused") and e[5] == 1
-                       and e[1] == pyatspi.ROLE_ENTRY)
+                       and e[1] in (pyatspi.ROLE_ENTRY, pyatspi.ROLE_PASSWORD_TEXT))
 
         def send_line(text):
             # The field lets go of the focus for a moment after Enter: type
@@ -194,14 +194,21 @@ def main():
             xdotool("key", "Return")
             assert wait_for(lambda: field_focus_count() > focused, 10), f"the field kept no focus: {events}"
 
-        # Log in; the masked password never shows in the field's text.
+        # Log in: the masked field is a password field, focused, and the
+        # password never shows in its text.
         send_line("Lucie")
         assert wait_for(lambda: announced("polite", "Mot de passe"), 20), f"no password prompt: {events}"
+        assert wait_for(lambda: focused_on(pyatspi.ROLE_PASSWORD_TEXT, "Saisie : "), 10), \
+            f"no focused password field: {events}"
+        secret_field = find(window, pyatspi.ROLE_PASSWORD_TEXT, "Saisie : ")
         xdotool("type", "--delay", "30", "secret")
         pump(0.5)
-        assert field.queryText().getText(0, -1) == "", field.queryText().getText(0, -1)
+        assert secret_field.queryText().getText(0, -1) == "", secret_field.queryText().getText(0, -1)
         heard = len(announced("polite"))
         send_line("")
+        # Unmasked again: the plain field is back.
+        field = wait_for(lambda: find(window, pyatspi.ROLE_ENTRY, "Saisie : "), 10)
+        assert field, "the plain input field did not come back after the password"
         assert wait_for(lambda: len(announced("polite")) > heard, 20), f"nothing announced in the world: {events}"
 
         # An interrupting text comes through the assertive pair, once.

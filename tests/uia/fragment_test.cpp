@@ -234,6 +234,19 @@ TEST_F(Fragments, InputFieldIsLabelledAndHasItsValue) {
     ASSERT_EQ(value->get_IsReadOnly(&read_only), S_OK);
     EXPECT_FALSE(read_only);
     EXPECT_EQ(value->SetValue(L"nord"), uia::kNotSupported);
+    EXPECT_EQ(bool_property(input.get(), uia::kIsPasswordProperty), false);
+}
+
+TEST_F(Fragments, MaskedInputFieldIsAPasswordFieldWithNothingToRead) {
+    A11yTree masked = sample_tree();
+    A11yNode& input = node_of(masked, kInputId);
+    input.masked = true;
+    input.value = "";
+    input.caret.reset();
+    tree.publish(masked);
+    auto field = node(kInputId);
+    EXPECT_EQ(bool_property(field.get(), uia::kIsPasswordProperty), true);
+    EXPECT_EQ(string_property(field.get(), uia::kValueValueProperty), L"");
 }
 
 TEST_F(Fragments, PatternsBelongToTheirKindOfNode) {

@@ -37,6 +37,9 @@ struct A11yNode {
     std::optional<std::uint64_t> labelled_by;
     std::optional<A11yCaret> caret;
     bool read_only = false;
+    // A password field: screen readers say so, and it never publishes its
+    // text or caret.
+    bool masked = false;
     bool focused = false;
     A11yLive live = A11yLive::Off;
     A11yRect bounds;

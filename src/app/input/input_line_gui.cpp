@@ -125,7 +125,11 @@ void draw_input_line(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     const ImGuiID field_id = ImGui::GetItemID();
     if (release_focus && ImGui::GetActiveID() == field_id) ImGui::ClearActiveID();
     gui.state.input_focused = ImGui::IsItemActive();
-    A11yNode field = a11y_node(a11y_id("saisie"), a11y_id("window"), A11yRole::TextInput, kInputFieldLabel);
+    // Masking swaps the field for another node, so platforms that fix a
+    // role when the object is made announce a password field afresh.
+    A11yNode field = a11y_node(a11y_id(app.mask ? "saisie_masquee" : "saisie"), a11y_id("window"),
+                               A11yRole::TextInput, kInputFieldLabel);
+    field.masked = app.mask;
     // A masked field never shows its text to the accessibility tree either.
     field.value = app.mask ? std::string() : app.input;
     field.labelled_by = label_id;
