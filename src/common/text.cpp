@@ -4,8 +4,30 @@ namespace orlune {
 
 namespace {
 
-// Decodes one scalar value at i; returns its byte length (1 on a bad byte).
-std::size_t decode_at(std::string_view s, std::size_t i, char32_t& out) {
+bool is_white_space(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+           c == 0x205F || c == 0x3000;
+}
+
+// Byte length of the white space that ends s (decoding backwards).
+std::size_t trailing_space_bytes(std::string_view s) {
+    std::size_t end = s.size();
+    while (end > 0) {
+        std::size_t start = end - 1;
+        while (start > 0 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80 && end - start < 4) {
+            --start;
+        }
+        char32_t c = 0;
+        if (decode_utf8_at(s, start, c) != end - start || !is_white_space(c)) break;
+        end = start;
+    }
+    return s.size() - end;
+}
+
+}  // namespace
+
+std::size_t decode_utf8_at(std::string_view s, std::size_t i, char32_t& out) {
     const auto b0 = static_cast<unsigned char>(s[i]);
     if (b0 < 0x80) {
         out = b0;
@@ -50,34 +72,11 @@ std::size_t decode_at(std::string_view s, std::size_t i, char32_t& out) {
     return len;
 }
 
-bool is_white_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
-}
-
-// Byte length of the white space that ends s (decoding backwards).
-std::size_t trailing_space_bytes(std::string_view s) {
-    std::size_t end = s.size();
-    while (end > 0) {
-        std::size_t start = end - 1;
-        while (start > 0 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80 && end - start < 4) {
-            --start;
-        }
-        char32_t c = 0;
-        if (decode_at(s, start, c) != end - start || !is_white_space(c)) break;
-        end = start;
-    }
-    return s.size() - end;
-}
-
-}  // namespace
-
 std::string_view trim(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         char32_t c = 0;
-        const std::size_t n = decode_at(text, i, c);
+        const std::size_t n = decode_utf8_at(text, i, c);
         if (!is_white_space(c)) break;
         i += n;
     }
@@ -119,7 +118,7 @@ bool is_valid_utf8(std::string_view bytes) {
             continue;
         }
         char32_t c = 0;
-        const std::size_t n = decode_at(bytes, i, c);
+        const std::size_t n = decode_utf8_at(bytes, i, c);
         if (n == 1) return false;
         i += n;
     }
@@ -132,7 +131,7 @@ std::u32string to_u32(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         char32_t c = 0;
-        i += decode_at(text, i, c);
+        i += decode_utf8_at(text, i, c);
         out.push_back(c);
     }
     return out;
@@ -168,7 +167,7 @@ std::size_t char_count(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         char32_t c = 0;
-        i += decode_at(text, i, c);
+        i += decode_utf8_at(text, i, c);
         ++count;
     }
     return count;
@@ -178,7 +177,7 @@ std::string_view first_chars(std::string_view text, std::size_t n) {
     std::size_t i = 0;
     for (std::size_t k = 0; k < n && i < text.size(); ++k) {
         char32_t c = 0;
-        i += decode_at(text, i, c);
+        i += decode_utf8_at(text, i, c);
     }
     return text.substr(0, i);
 }

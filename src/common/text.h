@@ -20,6 +20,10 @@ std::string join(const std::vector<std::string>& parts, std::string_view sep);
 // True when the bytes are well-formed UTF-8.
 bool is_valid_utf8(std::string_view bytes);
 
+// The scalar value starting at byte i (i < s.size()) and its length in
+// bytes; a bad byte reads as U+FFFD of length 1.
+std::size_t decode_utf8_at(std::string_view s, std::size_t i, char32_t& out);
+
 // Unicode scalar values of a UTF-8 text (invalid bytes read as U+FFFD).
 std::u32string to_u32(std::string_view text);
 std::string to_utf8(std::u32string_view text);

@@ -438,6 +438,11 @@ std::optional<FieldText> read_field(const PublishedTree& shared, std::uint64_t i
     return field;
 }
 
+std::optional<FieldText> read_field_locked(PublishedTree& shared, std::uint64_t id) {
+    std::lock_guard lock(shared.mutex);
+    return read_field(shared, id);
+}
+
 std::size_t line_of(std::u32string_view text, std::size_t offset) {
     offset = std::min(offset, text.size());
     return static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), U'\n'));
@@ -682,11 +687,7 @@ private:
     }
     // Called with lock_ held.
     std::optional<FieldText> read() {
-        std::optional<FieldText> field;
-        {
-            std::lock_guard lock(owner_->shared()->mutex);
-            field = read_field(*owner_->shared(), owner_->id());
-        }
+        std::optional<FieldText> field = read_field_locked(*owner_->shared(), owner_->id());
         const std::size_t n = field ? field->text.size() : 0;
         end_ = std::min(end_, n);
         start_ = std::min(start_, end_);
@@ -780,11 +781,7 @@ SAFEARRAY* one_range(ITextRangeProviderOwn* range) {
 HRESULT Node::GetSelection(SAFEARRAY** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
-    std::optional<FieldText> field;
-    {
-        std::lock_guard lock(shared_->mutex);
-        field = read_field(*shared_, id_);
-    }
+    const std::optional<FieldText> field = read_field_locked(*shared_, id_);
     if (!field) return kElementNotAvailable;
     const std::size_t n = field->text.size();
     std::size_t start = n;
@@ -836,11 +833,7 @@ HRESULT Node::RangeFromChild(IRawElementProviderSimple* child, ITextRangeProvide
 HRESULT Node::RangeFromPoint(UiaPoint point, ITextRangeProviderOwn** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
-    std::optional<FieldText> field;
-    {
-        std::lock_guard lock(shared_->mutex);
-        field = read_field(*shared_, id_);
-    }
+    const std::optional<FieldText> field = read_field_locked(*shared_, id_);
     if (!field) return kElementNotAvailable;
     const POINT origin = client_origin(shared_->hwnd);
     const double y = point.y - origin.y;
@@ -856,11 +849,7 @@ HRESULT Node::RangeFromPoint(UiaPoint point, ITextRangeProviderOwn** out) {
 HRESULT Node::get_DocumentRange(ITextRangeProviderOwn** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
-    std::optional<FieldText> field;
-    {
-        std::lock_guard lock(shared_->mutex);
-        field = read_field(*shared_, id_);
-    }
+    const std::optional<FieldText> field = read_field_locked(*shared_, id_);
     if (!field) return kElementNotAvailable;
     *out = new TextRange(this, 0, field->text.size());
     return S_OK;

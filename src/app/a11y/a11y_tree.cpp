@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/journal/journal_words.h"
+#include "common/text.h"
 
 namespace orlune {
 
@@ -49,34 +50,8 @@ namespace {
 // The character at the start of one run character of n bytes: U+FFFD
 // unless the n bytes are one well-formed scalar value.
 char32_t decode_run_char(std::string_view row, std::size_t i, std::size_t n) {
-    const auto lead = static_cast<unsigned char>(row[i]);
-    if (lead < 0x80) return lead;
-    std::size_t len = 0;
     char32_t c = 0;
-    char32_t min = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        len = 2;
-        c = lead & 0x1F;
-        min = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        len = 3;
-        c = lead & 0x0F;
-        min = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        len = 4;
-        c = lead & 0x07;
-        min = 0x10000;
-    } else {
-        return 0xFFFD;
-    }
-    if (len > n) return 0xFFFD;
-    for (std::size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(row[i + k]);
-        if ((b & 0xC0) != 0x80) return 0xFFFD;
-        c = (c << 6) | (b & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0xFFFD;
-    return c;
+    return decode_utf8_at(row.substr(0, i + n), i, c) == n ? c : U'\uFFFD';
 }
 
 }  // namespace
