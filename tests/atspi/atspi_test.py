@@ -147,16 +147,23 @@ def main():
         bridge = bridge_thread(client.pid)
         assert bridge, "no accessibility thread in the client"
         pump(1.0)
+        # The window's thread draws the frames; the voice listing may still
+        # run on a thread of its own at this point.
+        window_thread = f"/proc/{client.pid}/task/{client.pid}/stat"
         process_before, bridge_before = cpu_seconds(f"/proc/{client.pid}/stat"), cpu_seconds(bridge)
+        window_before = cpu_seconds(window_thread)
         pump(2.0)
         process_cpu = cpu_seconds(f"/proc/{client.pid}/stat") - process_before
         bridge_cpu = cpu_seconds(bridge) - bridge_before
+        window_cpu = cpu_seconds(window_thread) - window_before
         start = time.monotonic()
         nodes = [(a.getRole(), a.name, a.getState().getStates()) for a in walk(app)]
         walk_seconds = time.monotonic() - start
-        print(f"idle 2 s: client {process_cpu:.3f} s of CPU, accessibility thread {bridge_cpu:.3f} s; "
+        print(f"idle 2 s: client {process_cpu:.3f} s of CPU, window thread {window_cpu:.3f} s, "
+              f"accessibility thread {bridge_cpu:.3f} s; "
               f"full tree of {len(nodes)} nodes read in {walk_seconds:.3f} s")
         assert bridge_cpu < 0.05, f"the accessibility thread is busy while idle: {bridge_cpu:.3f} s in 2 s"
+        assert window_cpu < 0.2, f"the client draws frames while idle: {window_cpu:.3f} s in 2 s"
         assert walk_seconds < 10, f"the tree took {walk_seconds:.1f} s to read while idle"
 
         # Enter the world: focus moves to the input field and the room is
@@ -222,13 +229,15 @@ def main():
         assert wait_for(lambda: field.queryText().getText(0, -1) == "nord", 10), field.queryText().getText(0, -1)
         assert field.queryText().caretOffset == 4
 
-        def caret_moves(role, offset=None):
-            return [e for e in events if e[0].startswith("object:text-caret-moved") and e[1] == role
-                    and (offset is None or e[5] == offset)]
+        def caret_moves(role, offset=None, since=0):
+            moves = [e for e in events if e[0].startswith("object:text-caret-moved") and e[1] == role]
+            return [e for e in moves[since:] if offset is None or e[5] == offset]
 
         # The field's own caret, not the end of its text.
+        # Typing "nord" already passed offset 3: only a move after the key counts.
+        before = len(caret_moves(pyatspi.ROLE_ENTRY))
         xdotool("key", "Left")
-        assert wait_for(lambda: caret_moves(pyatspi.ROLE_ENTRY, 3), 10), f"no caret move in the field: {events}"
+        assert wait_for(lambda: caret_moves(pyatspi.ROLE_ENTRY, 3, before), 10), f"no caret move in the field: {events}"
         assert field.queryText().caretOffset == 3
         assert field.queryText().getText(0, -1) == "nord"
 
@@ -267,8 +276,9 @@ def main():
         caret = len(text)
         for _ in range(2):
             caret = max(i for i in word_starts if i < caret)
+            before = len(caret_moves(pyatspi.ROLE_TEXT))
             xdotool("key", "ctrl+Left")
-            assert wait_for(lambda: caret_moves(pyatspi.ROLE_TEXT, caret), 10), \
+            assert wait_for(lambda: caret_moves(pyatspi.ROLE_TEXT, caret, before), 10), \
                 f"no caret move to {caret}: {caret_moves(pyatspi.ROLE_TEXT)}"
             assert text_iface.caretOffset == caret, (text_iface.caretOffset, caret)
         # Ctrl+Shift+Right selects up to the next word start.
