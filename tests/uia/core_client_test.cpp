@@ -231,9 +231,10 @@ protected:
 
     // Runs `client` on a thread of its own (in the multithreaded
     // apartment, as screen readers call in); this thread only waits, so a
-    // call that never returns fails the test instead of hanging it.
+    // call that never returns fails the test instead of hanging it. The
+    // limit is generous: a fresh Wine prefix is slow on its first calls.
     template <typename Run>
-    bool run_client(const std::shared_ptr<Run>& run, std::function<void(Run&)> client, DWORD timeout_ms = 10000) {
+    bool run_client(const std::shared_ptr<Run>& run, std::function<void(Run&)> client, DWORD timeout_ms = 30000) {
         std::thread([run, client] {
             CoInitializeEx(nullptr, COINIT_MULTITHREADED);
             client(*run);
