@@ -32,6 +32,13 @@ public:
         reset();
         return &p_;
     }
+    // Another interface of the same object; empty when it has none.
+    template <typename U, typename Iid>
+    ComRef<U> as(const Iid& iid) const {
+        ComRef<U> out;
+        if (p_) p_->QueryInterface(iid, reinterpret_cast<void**>(out.put()));
+        return out;
+    }
 
 private:
     T* p_ = nullptr;

@@ -14,48 +14,12 @@
 
 #include "app/a11y/a11y_tree.h"
 #include "main/uia_provider_win.h"
+#include "windows_speech/com_ref.h"
 
 namespace orlune::uia_test {
 
-// Owns one COM reference.
 template <typename T>
-class Ref {
-public:
-    Ref() = default;
-    explicit Ref(T* p) : p_(p) {}
-    Ref(const Ref&) = delete;
-    Ref& operator=(const Ref&) = delete;
-    Ref(Ref&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
-    Ref& operator=(Ref&& other) noexcept {
-        if (this != &other) {
-            reset();
-            p_ = std::exchange(other.p_, nullptr);
-        }
-        return *this;
-    }
-    ~Ref() { reset(); }
-    void reset() {
-        if (p_) p_->Release();
-        p_ = nullptr;
-    }
-    T** put() {
-        reset();
-        return &p_;
-    }
-    T* get() const { return p_; }
-    T* operator->() const { return p_; }
-    explicit operator bool() const { return p_ != nullptr; }
-
-    template <typename U>
-    Ref<U> as(const IID& iid) const {
-        Ref<U> out;
-        if (p_) p_->QueryInterface(iid, reinterpret_cast<void**>(out.put()));
-        return out;
-    }
-
-private:
-    T* p_ = nullptr;
-};
+using Ref = ComRef<T>;
 
 struct Variant {
     VARIANT v;
