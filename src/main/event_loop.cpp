@@ -172,6 +172,8 @@ void run_event_loop(const LoopParts& parts) {
         if (input.close_requested) SDL_HideWindow(parts.window);
         shell.begin_frame();
         shell.clear_deadline_before(input.time);
+        shell.frame_started(input.time,
+                            (SDL_GetWindowFlags(parts.window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0);
 
         if (atlas_size(app.font_size) != fonts.base_size) {
             fonts = build_font_atlas(app.font_size);

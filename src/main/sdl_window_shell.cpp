@@ -6,7 +6,13 @@
 
 namespace orlune {
 
-SdlWindowShell::SdlWindowShell(SDL_Window* window, Uint32 wake_event) : window_(window), wake_event_(wake_event) {}
+SdlWindowShell::SdlWindowShell(SDL_Window* window, Uint32 wake_event) : window_(window), wake_event_(wake_event) {
+    SDL_DisplayMode mode{};
+    if (SDL_GL_GetSwapInterval() != 0 && SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0 &&
+        mode.refresh_rate > 0) {
+        frame_interval_ = 1.0 / mode.refresh_rate;
+    }
+}
 
 void SdlWindowShell::request_repaint() {
     // One wake event in flight is enough; the loop clears the flag.
@@ -20,6 +26,19 @@ void SdlWindowShell::request_repaint_after(double seconds) {
     const double at = clock_seconds() + std::max(0.0, seconds);
     std::lock_guard lock(mutex_);
     if (!deadline_ || at < *deadline_) deadline_ = at;
+}
+
+void SdlWindowShell::request_next_frame() {
+    std::lock_guard lock(mutex_);
+    if (!shown_) return;
+    const double at = frame_start_ + frame_interval_;
+    if (!deadline_ || at < *deadline_) deadline_ = at;
+}
+
+void SdlWindowShell::frame_started(double now, bool shown) {
+    std::lock_guard lock(mutex_);
+    frame_start_ = now;
+    shown_ = shown;
 }
 
 void SdlWindowShell::set_title(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }

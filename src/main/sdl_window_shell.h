@@ -17,6 +17,7 @@ public:
     // Safe from any thread: the WebSocket client wakes the loop through it.
     void request_repaint() override;
     void request_repaint_after(double seconds) override;
+    void request_next_frame() override;
     void set_title(const std::string& title) override;
     void apply_visuals(Color background) override;
 
@@ -26,6 +27,9 @@ public:
     // When the next frame is due, on clock_seconds().
     std::optional<double> next_deadline();
     void clear_deadline_before(double now);
+    // When this frame started, and whether anyone can see it: a hidden or
+    // minimised window takes no animation frames.
+    void frame_started(double now, bool shown);
     static double clock_seconds();
 
 private:
@@ -34,6 +38,11 @@ private:
     std::atomic<bool> wake_pending_{false};
     std::mutex mutex_;
     std::optional<double> deadline_;
+    double frame_start_ = 0.0;
+    bool shown_ = true;
+    // Shortest time between animation frames: the display's refresh when
+    // the swap waits for it, else a sixtieth of a second.
+    double frame_interval_ = 1.0 / 60.0;
 };
 
 }  // namespace orlune

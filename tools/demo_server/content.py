@@ -8,7 +8,7 @@ NEWS_PAGE = 10
 
 COMMANDS = [
     "aide", "alarme", "anim", "attaquer", "attendre", "atteler", "bas", "dire",
-    "écouter", "est", "fouiller", "haut", "help", "jouer", "livre", "look", "nord",
+    "écouter", "est", "fouiller", "haut", "help", "jouer", "listes", "livre", "look", "nord",
     "ouest", "qui", "quitter", "rafale", "refuse", "regarder", "sac", "say", "score",
     "son", "sud", "titre", "urgence", "who",
 ]
@@ -127,7 +127,8 @@ HELP = "\n".join([
     "Se déplacer : nord, sud, est, ouest, haut, bas (ou n, s, e, o).",
     "regarder, dire <texte>, qui, score, sac, fouiller, attaquer <cible>, écouter.",
     "livre, alarme (alarme off pour l'arrêter), titre <texte>, urgence, rafale.",
-    "anim <type>, son <événement>, jouer <son>, refuse, quitter.",
+    "anim <type> [cadre|libre] [boucle], listes <pleines|vides|longues|expedition>,",
+    "son <événement>, jouer <son>, refuse, quitter.",
     "aide cgu et aide confidentialite : conditions d'utilisation et vie privée.",
 ])
 
@@ -162,9 +163,18 @@ _ANIM_STYLE = {
 }
 
 
-def anim_spec(kind, serial):
+ANIM_FRAMES = ("cadre", "libre", "boucle")
+
+
+def anim_spec(kind, serial, frame=None):
+    """The sample block of one type; "cadre" or "libre" forces the frame on
+    or off, "boucle" makes it play until it leaves the journal."""
     duration, cycles, boxed, align, split, easing = _ANIM_STYLE.get(
         kind, (1500, 1, True, "center", "halves", "ease_out"))
+    if frame in ("cadre", "libre"):
+        boxed = frame == "cadre"
+    elif frame == "boucle":
+        cycles = 0
     zone = {"width": 30, "border": boxed, "align": align}
     if boxed:
         zone["border_color"] = "#3fd0a0"
@@ -194,5 +204,34 @@ STATUS = {
     "exped": {"name": "Expédition des Marais Brumeux", "countdown": "départ dans 12 min"},
     "bless": ["&CLR[#7fb3ff]Bénédiction de Lunora&ECL (10 min)", "Pas léger (3 min)"],
     "curs": ["&CLR[#ff7f7f]Fatigue légère&ECL (2 min)"],
-    "inter": ["Garde de la ville en patrouille"],
+    "inter": ["Garde de la ville en patrouille", "  relève à minuit"],
 }
+
+LIST_SAMPLES = ["pleines", "vides", "longues", "expedition"]
+
+
+def status_lists(sample, name):
+    """The list messages of a sample state, as (op, fields) pairs, or None."""
+    if sample == "pleines":
+        return [
+            ("group", {"entries": [line.format(name=name) for line in STATUS["group"]]}),
+            ("exped", dict(STATUS["exped"])),
+            ("bless", {"entries": list(STATUS["bless"])}),
+            ("curs", {"entries": list(STATUS["curs"])}),
+            ("inter", {"entries": list(STATUS["inter"])}),
+        ]
+    if sample == "vides":
+        # An expedition without a name empties its box, whatever the countdown.
+        return [
+            ("group", {"entries": []}),
+            ("exped", {"name": "", "countdown": "départ dans 12 min"}),
+            ("bless", {"entries": []}),
+            ("curs", {"entries": []}),
+            ("inter", {"entries": []}),
+        ]
+    if sample == "longues":
+        return [("bless", {"entries": [f"&CLR[#7fb3ff]Bénédiction n° {i}&ECL" + ("" if i % 3 else "\n  (renouvelable)")
+                                       for i in range(1, 21)]})]
+    if sample == "expedition":
+        return [("exped", {"name": "Expédition des Cimes", "countdown": "départ dans 1 min 30 s"})]
+    return None

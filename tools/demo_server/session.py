@@ -42,6 +42,8 @@ def completion_pool(command, world):
     command = fold(command)
     if command == "anim":
         return content.ANIMATION_TYPES
+    if command == "listes":
+        return content.LIST_SAMPLES
     if command == "son":
         return list(content.SOUND_EVENTS)
     if command == "jouer":
@@ -249,15 +251,10 @@ class Session:
         log.info("%s : %s entre dans le jeu", self.peer, self.name)
         self.state = GAME
         self.pos = START
-        status = content.STATUS
         self.send_all([
             f"Bienvenue, &CLR[#3fd0a0]{self.name}&ECL ! Tapez « aide » pour la liste des commandes.",
             cmd("sound", event="connexion"),
-            cmd("group", entries=[line.format(name=self.name) for line in status["group"]]),
-            cmd("exped", **status["exped"]),
-            cmd("bless", entries=status["bless"]),
-            cmd("curs", entries=status["curs"]),
-            cmd("inter", entries=status["inter"]),
+            *[cmd(op, **fields) for op, fields in content.status_lists("pleines", self.name)],
         ])
         self.show_room()
         self.world.broadcast_room(self.pos, f"{self.name} surgit d'un portail.", self)
@@ -428,12 +425,23 @@ class Session:
                       message="Les cloches sonnent : des créatures franchissent les portails !"))
 
     def do_anim(self, arg):
-        kind = arg.lower()
-        if kind not in content.ANIMATION_TYPES:
-            self.send("Types d'animation : " + ", ".join(content.ANIMATION_TYPES) + ".")
+        words = arg.lower().split()
+        kind = words[0] if words else ""
+        frame = words[1] if len(words) > 1 else None
+        if kind not in content.ANIMATION_TYPES or len(words) > 2 or frame not in (None, *content.ANIM_FRAMES):
+            self.send("Types d'animation : " + ", ".join(content.ANIMATION_TYPES) + ". "
+                      "Ajoutez « cadre » ou « libre » pour choisir le cadre, « boucle » pour sans fin.")
             return
         self.anim_serial += 1
-        self.send(cmd("anim", **content.anim_spec(kind, self.anim_serial)))
+        self.send(cmd("anim", **content.anim_spec(kind, self.anim_serial, frame)))
+
+    def do_lists(self, arg):
+        sample = content.status_lists(fold(arg), self.name)
+        if sample is None:
+            self.send("Listes : " + ", ".join(content.LIST_SAMPLES) + ".")
+            return
+        self.send_all([cmd(op, **fields) for op, fields in sample])
+        self.send("Les listes de l'état changent.")
 
     def do_sound(self, arg):
         if arg not in content.SOUND_EVENTS:
@@ -484,7 +492,7 @@ class Session:
         "qui": do_who, "who": do_who, "score": do_score, "*state": do_state, "etat": do_state,
         "sac": do_bag, "fouiller": do_search, "attaquer": do_attack, "attendre": do_wait,
         "atteler": do_harness, "ecouter": do_listen, "aide": do_help, "help": do_help,
-        "livre": do_book, "alarme": do_alarm, "anim": do_anim, "son": do_sound,
+        "livre": do_book, "alarme": do_alarm, "anim": do_anim, "listes": do_lists, "son": do_sound,
         "jouer": do_play, "rafale": do_burst, "titre": do_title, "urgence": do_urgent,
         "refuse": do_refuse, "quitter": do_quit,
     }

@@ -444,6 +444,44 @@ class DemoWorldTest(unittest.IsolatedAsyncioTestCase):
                 self.assertIsInstance(params["stagger_ms"], int)
                 self.assertIsInstance(params["fade_in"], bool)
 
+    async def test_animation_frame_and_loop_options(self):
+        client = await self.connect()
+        await log_in(client, "Hector")
+        cases = [("anim wave cadre", True, 1), ("anim converge libre", False, 1), ("anim fade boucle", True, 0)]
+        for line, border, cycles in cases:
+            with self.subTest(line=line):
+                await client.send(line)
+                spec = await client.cmd("anim")
+                self.assertEqual(spec["zone"]["border"], border)
+                self.assertEqual(spec["cycles"], cycles)
+                self.assertEqual("title" in spec["zone"], border)
+        await client.send("anim wave carré")
+        await client.until(lambda m: m.startswith("Types d'animation"))
+
+    async def test_lists_command_fills_and_empties_the_status_lists(self):
+        client = await self.connect()
+        await log_in(client, "Irène")
+
+        async def lists_after(line):
+            seen = await client.until(lambda m: m == "Les listes de l'état changent.")
+            return {op: fields for m in seen for op in ("group", "exped", "bless", "curs", "inter")
+                    if (fields := command(m, op)) is not None}
+
+        await client.send("listes vides")
+        sent = await lists_after("listes vides")
+        self.assertEqual(sent["exped"]["name"], "")
+        for op in ("group", "bless", "curs", "inter"):
+            self.assertEqual(sent[op]["entries"], [])
+        await client.send("listes longues")
+        self.assertEqual(len((await lists_after("listes longues"))["bless"]["entries"]), 20)
+        await client.send("listes expedition")
+        exped = (await lists_after("listes expedition"))["exped"]
+        self.assertEqual((exped["name"], exped["countdown"]), ("Expédition des Cimes", "départ dans 1 min 30 s"))
+        await client.send("listes pleines")
+        self.assertIn("Irène", (await lists_after("listes pleines"))["group"]["entries"][0])
+        await client.send("listes n'importe")
+        await client.until(lambda m: m.startswith("Listes : "))
+
     async def test_commands_answer_with_their_messages(self):
         client = await self.connect()
         await log_in(client, "Gaspard")

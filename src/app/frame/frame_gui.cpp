@@ -9,6 +9,7 @@
 #include "app/frame/frame_plan.h"
 #include "app/frame/gui_frame.h"
 #include "app/frame/layout_job_gui.h"
+#include "app/lists/status_lists_gui.h"
 #include "app/shell/window_shell.h"
 #include "app/speech/native_speech.h"
 #include "common/text.h"
@@ -47,17 +48,6 @@ void plain_label(const GuiFonts& fonts, const std::string& text, float size, Col
     draw_layout_job(fonts, job);
 }
 
-void list_box(const GuiFonts& fonts, const ClientApp& app, const char* heading, const std::string& text) {
-    ImGui::BeginGroup();
-    plain_label(fonts, heading, app.font_size, accent_color(app.background_color));
-    const float width = ImGui::GetContentRegionAvail().x;
-    ImGui::BeginChild(heading, ImVec2(width, 100.0f), true);
-    for (auto line : split_lines(text)) plain_label(fonts, std::string(line), app.font_size, app.foreground_color,
-                                                    FontFamily::Monospace);
-    ImGui::EndChild();
-    ImGui::EndGroup();
-}
-
 // The top bar's height until the banner fills it: one large line.
 float top_bar_height(const ClientApp& app) {
     return std::max(20.0f, app.font_size * 1.2f + ImGui::GetStyle().WindowPadding.y * 2);
@@ -80,14 +70,10 @@ void draw_left_panel(ClientApp& app, GuiFrame& gui, Rect r) {
         const bool online = app.connection.has_value();
         plain_label(gui.fonts, online ? "Connecté" : "Déconnecté", app.font_size,
                     online ? Color{0x0a, 0x91, 0x47, 255} : Color{0x78, 0x0f, 0x07, 255});
-        ImGui::Dummy(ImVec2(0, 6));
-        ImGui::Separator();
-        ImGui::Dummy(ImVec2(0, 6));
-        list_box(gui.fonts, app, "Joueurs connectés", app.who_text);
-        ImGui::Dummy(ImVec2(0, 6));
-        ImGui::Separator();
-        ImGui::Dummy(ImVec2(0, 6));
-        list_box(gui.fonts, app, "Groupe", app.group_text);
+        for (const auto& box : left_panel_boxes(app)) {
+            list_separator();
+            draw_list_box(app, gui.fonts, box);
+        }
         if (!app.map_floating && !app.map.rooms.empty()) {
             // The map strip: its own drawing comes with the map view.
             const float strip = std::max(150.0f, std::min(r.width(), ImGui::GetContentRegionAvail().y));
@@ -100,9 +86,8 @@ void draw_left_panel(ClientApp& app, GuiFrame& gui, Rect r) {
 }
 
 void draw_right_panel(ClientApp& app, GuiFrame& gui, Rect r) {
-    if (begin_panel("##droite", r)) {
-        (void)app;
-        (void)gui;  // the status lists come with their own view
+    if (begin_panel("##droite", r, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)) {
+        draw_status_lists(app, gui.fonts);
     }
     ImGui::End();
 }

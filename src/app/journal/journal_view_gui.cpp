@@ -6,6 +6,7 @@
 
 #include "app/a11y/a11y_caret.h"
 #include "app/a11y/a11y_text_rows.h"
+#include "app/anim/anim_gui.h"
 #include "app/client_app.h"
 #include "app/frame/frame_plan.h"
 #include "app/frame/gui_frame.h"
@@ -139,23 +140,25 @@ void draw_journal_view(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     const float column = std::max(1.0f, avail.x - margins.left);
     const auto style = markup_style(app);
     bool first = true;
+    bool animating = false;
     for (const auto& entry : app.journal) {
         if (!first) ImGui::Dummy(ImVec2(0, kEntrySpacing));
         first = false;
         if (margins.left > 0) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + margins.left);
+        if (const auto* anim = std::get_if<AnimEntry>(&entry)) {
+            // The block takes the column left of the margin.
+            if (draw_anim_entry(app, gui, *anim, plan.now)) animating = true;
+            continue;
+        }
         LayoutJob job;
         job.wrap_width = column;
         job.first_row_min_height = 15.0f;
-        if (const auto* text = std::get_if<TextEntry>(&entry)) {
-            fill_layout_job_from_texts(style, text->text, job);
-        } else {
-            // Animated blocks show their final text until the animation
-            // engine draws them.
-            fill_layout_job_from_texts(style, anim_static_text(std::get<AnimEntry>(entry).spec), job);
-        }
+        fill_layout_job_from_texts(style, std::get<TextEntry>(entry).text, job);
         draw_layout_job(gui.fonts, job);
     }
     if (stick) ImGui::SetScrollHereY(1.0f);
+    // Playing blocks in sight ask for the next frame at the display's pace.
+    if (animating && app.platform.shell) app.platform.shell->request_next_frame();
     ImGui::EndChild();
     ImGui::PopStyleVar();
 }

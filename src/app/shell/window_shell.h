@@ -11,6 +11,8 @@ public:
     virtual ~WindowShell() = default;
     virtual void request_repaint() = 0;
     virtual void request_repaint_after(double seconds) = 0;
+    // The next frame of an animation: at the display's pace, never sooner.
+    virtual void request_next_frame() { request_repaint(); }
     virtual void set_title(const std::string& title) = 0;
     // The dark preset with the panels filled with the background colour.
     virtual void apply_visuals(Color background) = 0;

@@ -1,0 +1,64 @@
+#pragma once
+// Where an animated block sits and what its glyphs are at rest, without the
+// toolkit: the drawing code supplies the advance of each character.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/color.h"
+#include "app/markup/layout_job.h"
+#include "app/markup/markup_style.h"
+#include "protocol/messages.h"
+
+namespace orlune {
+
+// A header counts when present and not empty.
+bool anim_has_header(const proto::AnimSpec& spec);
+
+struct AnimGeometry {
+    bool boxed = false;
+    std::size_t cols = 0;  // inner width in cells when boxed
+    std::size_t rows = 1;  // lines (at least one) plus the header row
+    float W = 0.0f;        // inner width
+    float width = 0.0f;    // the block's rectangle
+    float height = 0.0f;
+    float inner_x = 0.0f;  // inner area's top-left, from the block's
+    float inner_y = 0.0f;
+    float lines_y = 0.0f;  // first line's top, from the block's
+};
+
+// `available` is the column's width, `cell` the box cell width, `cw` the
+// monospace space advance and `rh` the row height.
+AnimGeometry anim_geometry(const proto::AnimSpec& spec, float available, float cell, float cw, float rh);
+
+// Horizontal factor of the alignment: left 0, centre 0.5, right 1.
+float anim_align_factor(proto::AnimAlign align);
+
+struct AnimGlyph {
+    char32_t ch = 0;
+    float offset = 0.0f;  // from the line's left edge
+    Color color;          // the colour of its markup run
+    FontFamily family = FontFamily::Monospace;
+};
+
+struct AnimLine {
+    std::vector<AnimGlyph> glyphs;
+    float width = 0.0f;
+};
+
+using GlyphAdvance = std::function<float(char32_t, FontFamily)>;
+
+// The unboxed block at rest: the header on a row of its own, then the lines
+// joined with single spaces.
+std::string anim_rest_text(const proto::AnimSpec& spec);
+
+// The block's whole text for the accessibility tree: the header and the
+// lines, one per row, without markup.
+std::string anim_plain_text(const proto::AnimSpec& spec);
+
+// One line laid out as the markup gives it, not wrapped.
+AnimLine anim_line(const MarkupStyle& style, std::string_view line, const GlyphAdvance& advance);
+
+}  // namespace orlune

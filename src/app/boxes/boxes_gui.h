@@ -1,0 +1,28 @@
+#pragma once
+// Box frames and indented panel text, drawn with the toolkit. Drawing code only.
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include <imgui.h>
+
+#include "app/color.h"
+#include "app/frame/gui_fonts.h"
+
+namespace orlune {
+
+class ClientApp;
+
+// A frame of (cols + 2) by (rows + 2) cells of cw by rh whose top-left cell
+// starts at (x, y), in `font` at `size`. Adds no item.
+void paint_box_border(ImDrawList* draw_list, ImFont* font, float size, std::optional<std::string_view> title, float x,
+                      float y, float cw, float rh, std::size_t cols, std::size_t rows, Color border, Color title_color);
+
+// The text one block per line in the current layout, leading spaces kept as
+// an indentation of the whole wrapped line; advances the cursor past it.
+void draw_panel_text(const ClientApp& app, const GuiFonts& fonts, std::string_view text);
+
+// Width of a space in the monospace font at `size`.
+float mono_space_width(const GuiFonts& fonts, float size);
+
+}  // namespace orlune

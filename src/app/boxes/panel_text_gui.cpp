@@ -1,0 +1,56 @@
+#include <algorithm>
+
+#include <imgui.h>
+
+#include "app/boxes/boxes_gui.h"
+#include "app/boxes/panel_text.h"
+#include "app/client_app.h"
+#include "app/frame/layout_job_gui.h"
+#include "app/markup/client_markup_style.h"
+#include "app/markup/layout_from_markup.h"
+
+namespace orlune {
+namespace {
+
+void wrapped_label(const GuiFonts& fonts, const ClientApp& app, const std::string& markup) {
+    LayoutJob job;
+    fill_layout_job_from_texts(markup_style(app), markup, job);
+    job.wrap_width = std::max(1.0f, ImGui::GetContentRegionAvail().x);
+    if (job.runs.empty()) {
+        // An empty line still takes its row.
+        ImGui::Dummy(ImVec2(1.0f, app.font_size));
+        return;
+    }
+    draw_layout_job(fonts, job);
+}
+
+}  // namespace
+
+float mono_space_width(const GuiFonts& fonts, float size) {
+    ImFont* font = fonts.pick(FontFamily::Monospace, size);
+    return font ? font->GetCharAdvance(' ') * size / font->FontSize : 0.0f;
+}
+
+void draw_panel_text(const ClientApp& app, const GuiFonts& fonts, std::string_view text) {
+    const float sw = mono_space_width(fonts, app.font_size);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0.0f));
+    ImGui::BeginGroup();
+    for (const auto& line : panel_lines(text)) {
+        if (line.indent == 0) {
+            wrapped_label(fonts, app, line.rest);
+            continue;
+        }
+        // The indent, then the label in a group of its own so every wrapped
+        // row starts at the same x.
+        const float indent = panel_indent(line.indent, sw, ImGui::GetStyle().ItemSpacing.x);
+        ImGui::Dummy(ImVec2(indent, 0.0f));
+        ImGui::SameLine();
+        ImGui::BeginGroup();
+        wrapped_label(fonts, app, line.rest);
+        ImGui::EndGroup();
+    }
+    ImGui::EndGroup();
+    ImGui::PopStyleVar();
+}
+
+}  // namespace orlune

@@ -1,0 +1,113 @@
+"""The status lists and a boxed animated block at rest, seen on screen.
+
+Starts the demo world and the client under Xvfb, logs in with the keyboard,
+plays a boxed animation and lets it come to rest, then takes a screenshot
+(--out/gui_lists_anim.png) and checks that the side panel and the block's
+frame are drawn, and that the window draws no more frames once the block
+rests.
+"""
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+from play_test import received_texts, screenshot, wait_for, xdotool
+
+WIDTH, HEIGHT = 1280, 800
+BORDER = "#3fd0a0"  # the demo world's frame colour
+BACKGROUND = "#1a1a1a"
+
+
+def share_of(path, colour, crop, fuzz="12%"):
+    """Share of the pixels in crop (w, h, x, y) within fuzz of colour."""
+    w, h, x, y = crop
+    out = subprocess.run(
+        ["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-alpha", "off", "-fuzz", fuzz,
+         "-fill", "white", "-opaque", colour, "-fill", "black", "+opaque", "white",
+         "-colorspace", "gray", "-format", "%[fx:mean]", "info:"],
+        check=True, capture_output=True, text=True, timeout=30)
+    return float(out.stdout.strip())
+
+
+def cpu_seconds(stat_path):
+    with open(stat_path) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--client", required=True)
+    parser.add_argument("--demo", required=True)
+    parser.add_argument("--out", required=True)
+    args = parser.parse_args()
+
+    work = tempfile.mkdtemp(prefix="orlune-lists-")
+    log_path = os.path.join(work, "received.jsonl")
+    demo = subprocess.Popen(
+        ["/usr/bin/python3", args.demo, "--host", "127.0.0.1", "--port", "0", "--log-received", log_path],
+        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=dict(os.environ, PYTHONUNBUFFERED="1"))
+    client = None
+    try:
+        ready = demo.stdout.readline().strip()
+        assert ready.startswith("ready "), f"demo world did not start: {ready!r}"
+        client_env = dict(os.environ, ORLUNE_SERVEUR=ready.split()[1], HOME=work,
+                          XDG_DATA_HOME=os.path.join(work, "data"), XDG_RUNTIME_DIR=work, SDL_AUDIODRIVER="dummy",
+                          ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0:intercept_strstr=0")
+        client_log = os.path.join(work, "client.log")
+        client = subprocess.Popen([args.client], env=client_env, stdout=subprocess.DEVNULL,
+                                  stderr=open(client_log, "w"))
+        window = wait_for(lambda: xdotool("search", "--name", "^Orlune", check=False).stdout.split(), 30)
+        assert window, "the client window did not appear: " + open(client_log).read()
+        xdotool("windowsize", window[0], str(WIDTH), str(HEIGHT), check=False)
+        xdotool("windowfocus", window[0], check=False)
+        assert wait_for(lambda: received_texts(log_path), 20), "the client never greeted the server"
+
+        def send(line):
+            xdotool("type", "--delay", "30", line)
+            xdotool("key", "Return")
+            assert wait_for(lambda: line in received_texts(log_path), 15), f"the server never got {line!r}"
+
+        xdotool("key", "Return")  # the welcome screen's button
+        time.sleep(1.0)
+        send("Lucie")
+        send("secret")
+        send("anim color_wipe cadre")
+        time.sleep(3.0)  # 1.5 s of animation, then at rest
+
+        # At rest the window draws nothing: its thread takes no CPU.
+        window_thread = f"/proc/{client.pid}/task/{client.pid}/stat"
+        before = cpu_seconds(window_thread)
+        time.sleep(2.0)
+        idle_cpu = cpu_seconds(window_thread) - before
+
+        path = os.path.join(args.out, "gui_lists_anim.png")
+        screenshot(path)
+        journal = (WIDTH - 340 - 300, HEIGHT - 200, 340, 30)
+        right_panel = (300, HEIGHT - 200, WIDTH - 300, 30)
+        left_panel = (340, 260, 0, 30)
+        frame_share = share_of(path, BORDER, journal)
+        right_ink = 1.0 - share_of(path, BACKGROUND, right_panel, fuzz="3%")
+        left_ink = 1.0 - share_of(path, BACKGROUND, left_panel, fuzz="3%")
+        print(f"frame colour {frame_share:.4f} of the journal, text {right_ink:.4f} of the right panel, "
+              f"{left_ink:.4f} of the left lists; window thread {idle_cpu:.3f} s of CPU in 2 s at rest")
+        assert frame_share > 0.002, "no boxed block in the journal"
+        assert right_ink > 0.005, "the right panel shows no lists"
+        assert left_ink > 0.005, "the left panel shows no lists"
+        assert idle_cpu < 0.2, f"the client draws frames after the block came to rest: {idle_cpu:.3f} s in 2 s"
+        return 0
+    finally:
+        if client and client.poll() is None:
+            client.kill()
+            client.wait()
+        demo.terminate()
+        try:
+            demo.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            demo.kill()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
