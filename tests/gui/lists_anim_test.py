@@ -31,6 +31,20 @@ def share_of(path, colour, crop, fuzz="12%"):
     return float(out.stdout.strip())
 
 
+def longest_row_share(path, colour, crop, fuzz="12%"):
+    """The greatest share of one pixel row of crop within fuzz of colour: a
+    box edge makes a long row, text does not."""
+    w, h, x, y = crop
+    out = subprocess.run(
+        ["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-alpha", "off", "-fuzz", fuzz,
+         "-fill", "white", "-opaque", colour, "-fill", "black", "+opaque", "white",
+         "-colorspace", "gray", "-scale", f"1x{h}!", "-depth", "16", "txt:-"],
+        check=True, capture_output=True, text=True, timeout=30)
+    shares = [int(line.split("(")[1].split(")")[0].split(",")[0]) / 65535
+              for line in out.stdout.splitlines() if not line.startswith("#")]
+    return max(shares, default=0.0)
+
+
 def cpu_seconds(stat_path):
     with open(stat_path) as f:
         fields = f.read().rsplit(")", 1)[1].split()
@@ -61,20 +75,28 @@ def main():
                                   stderr=open(client_log, "w"))
         window = wait_for(lambda: xdotool("search", "--name", "^Orlune", check=False).stdout.split(), 30)
         assert window, "the client window did not appear: " + open(client_log).read()
+        xdotool("windowmove", window[0], "0", "0", check=False)
         xdotool("windowsize", window[0], str(WIDTH), str(HEIGHT), check=False)
         xdotool("windowfocus", window[0], check=False)
         assert wait_for(lambda: received_texts(log_path), 20), "the client never greeted the server"
 
+        def typed():
+            return [t for t in received_texts(log_path) if not t.startswith("&REQ")]
+
         def send(line):
+            # The password is logged masked: count the typed lines instead.
+            count = len(typed())
             xdotool("type", "--delay", "30", line)
             xdotool("key", "Return")
-            assert wait_for(lambda: line in received_texts(log_path), 15), f"the server never got {line!r}"
+            assert wait_for(lambda: len(typed()) > count, 15), f"the server never got {line!r}"
 
         xdotool("key", "Return")  # the welcome screen's button
         time.sleep(1.0)
         send("Lucie")
         send("secret")
+        time.sleep(1.0)  # the field comes back from its masked form
         send("anim color_wipe cadre")
+        assert "anim color_wipe cadre" in typed(), typed()
         time.sleep(3.0)  # 1.5 s of animation, then at rest
 
         # At rest the window draws nothing: its thread takes no CPU.
@@ -88,12 +110,12 @@ def main():
         journal = (WIDTH - 340 - 300, HEIGHT - 200, 340, 30)
         right_panel = (300, HEIGHT - 200, WIDTH - 300, 30)
         left_panel = (340, 260, 0, 30)
-        frame_share = share_of(path, BORDER, journal)
+        frame_share = longest_row_share(path, BORDER, journal)
         right_ink = 1.0 - share_of(path, BACKGROUND, right_panel, fuzz="3%")
         left_ink = 1.0 - share_of(path, BACKGROUND, left_panel, fuzz="3%")
-        print(f"frame colour {frame_share:.4f} of the journal, text {right_ink:.4f} of the right panel, "
+        print(f"frame colour over {frame_share:.3f} of a journal row, text {right_ink:.4f} of the right panel, "
               f"{left_ink:.4f} of the left lists; window thread {idle_cpu:.3f} s of CPU in 2 s at rest")
-        assert frame_share > 0.002, "no boxed block in the journal"
+        assert frame_share > 0.25, "no boxed block in the journal"
         assert right_ink > 0.005, "the right panel shows no lists"
         assert left_ink > 0.005, "the left panel shows no lists"
         assert idle_cpu < 0.2, f"the client draws frames after the block came to rest: {idle_cpu:.3f} s in 2 s"
