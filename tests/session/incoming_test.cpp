@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "app/incoming/alarm_limit.h"
+#include "app/incoming/theme_limits.h"
 #include "stand_ins.h"
 
 namespace orlune::testing {
@@ -55,6 +59,15 @@ TEST(ProcessText, UnreadableCommandIsLoggedWithItsJsonAndNothingElse) {
     EXPECT_THAT(text, HasSubstr(" — {\"op\":\"teleport\"}\n"));
     // The lone marker gives an empty JSON text after the dash.
     EXPECT_THAT(text, HasSubstr(" — \n"));
+}
+
+TEST(ProcessText, AnUnreadableCommandQuotesOnlyAFewKiBOfItsJson) {
+    Rig rig;
+    LogCapture log;
+    rig.app->process_text("&CMD{\"op\":\"prompt\",\"lines\":[\"" + std::string(8u << 20, 'x'), 0.0);
+    EXPECT_LT(log.text().size(), 16u * 1024u);
+    EXPECT_THAT(log.text(), HasSubstr("&CMD illisible : "));
+    EXPECT_THAT(log.text(), HasSubstr("octets coupés]"));
 }
 
 TEST(ProcessText, The101stEntryDropsTheOldestButNotItsSpeech) {
@@ -149,6 +162,51 @@ TEST(ApplyCmd, ThemeWithoutScreenReaderIsRejectedWhole) {
     rig.app->process_text(R"(&CMD{"op":"theme","font_size":30})", 0.0);
     EXPECT_EQ(rig.app->font_size, 15.0f);
     EXPECT_THAT(log.text(), HasSubstr("&CMD illisible"));
+}
+
+TEST(ApplyCmd, ThemeFontSizeIsBroughtIntoRangeAndLoggedOnce) {
+    struct Case {
+        const char* font_size;
+        float stored;
+    };
+    const Case cases[] = {
+        {"0", kMinFontSize},      {"-12", kMinFontSize},  {"1e-40", kMinFontSize},  // denormal
+        {"5000", kMaxFontSize},   {"3.4e38", kMaxFontSize}, {"1e39", kMaxFontSize},  // infinite as a float
+        {"6", 6.0f},              {"96", 96.0f},          {"21.5", 21.5f},
+    };
+    Rig rig;
+    LogCapture log;
+    for (const auto& c : cases) {
+        rig.app->font_size = 15.0f;
+        rig.app->process_text(std::string(R"(&CMD{"op":"theme","screen_reader":false,"font_size":)") +
+                                  c.font_size + "}",
+                              0.0);
+        EXPECT_EQ(rig.app->font_size, c.stored) << c.font_size;
+    }
+    // Not a number at all: the size in force stays.
+    proto::ThemeParams theme;
+    theme.font_size = std::numeric_limits<float>::quiet_NaN();
+    rig.app->apply_theme(theme);
+    EXPECT_EQ(rig.app->font_size, 21.5f);
+    const std::string text = log.text();
+    std::size_t warnings = 0;
+    for (auto at = text.find("hors limites"); at != std::string::npos; at = text.find("hors limites", at + 1)) {
+        ++warnings;
+    }
+    EXPECT_EQ(warnings, 1u) << text;
+}
+
+TEST(ApplyCmd, AlarmsKeepOnlyTheNewestHundredAcrossSessions) {
+    Rig rig;
+    rig.online();
+    for (int i = 0; i < 20000; ++i) {
+        rig.app->process_text(R"(&CMD{"op":"alarm","title":"alarme )" + std::to_string(i) + R"(","message":"m"})", 0.0);
+    }
+    ASSERT_EQ(rig.app->alarms.size(), kAlarmLimit);
+    EXPECT_EQ(rig.app->alarms.front().first, "alarme 19900");
+    EXPECT_EQ(rig.app->alarms.back().first, "alarme 19999");
+    rig.app->end_session();
+    EXPECT_EQ(rig.app->alarms.size(), kAlarmLimit);
 }
 
 TEST(ApplyCmd, BookOpensWithChaptersAndClosesWithout) {

@@ -239,6 +239,42 @@ TEST(Lifecycle, PendingTimersAskForARepaintEveryFifthOfASecond) {
     EXPECT_FALSE(rig.shell->delays.empty());
 }
 
+TEST(Lifecycle, EveryWayIntoOfflineAsksForTheFrameThatRetries) {
+    struct Case {
+        const char* name;
+        std::function<void(Rig&, double)> before_frame;
+    };
+    const Case cases[] = {
+        {"silent server", [](Rig&, double) {}},
+        {"socket error", [](Rig& rig, double t) {
+             if (t == 1.0) rig.ws->deliver(Kind::Opened);
+             if (t == 2.0) rig.ws->deliver(Kind::Error, "reset");
+         }},
+        {"closed", [](Rig& rig, double t) {
+             if (t == 1.0) rig.ws->deliver(Kind::Opened);
+             if (t == 2.0) rig.ws->deliver(Kind::Closed);
+         }},
+        {"open refused", [](Rig& rig, double) { rig.ws->fail_with = "refusé"; }},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        int offline_frames = 0;
+        for (int tick = 0; tick <= 60; ++tick) {  // 30 s of frames every 0.5 s
+            const double now = tick / 2.0;
+            c.before_frame(rig, now);
+            rig.shell->delays.clear();
+            rig.frame(now);
+            if (rig.app->conn_state != ConnState::Offline) continue;
+            ++offline_frames;
+            // Nothing else may wake the window before the retry is due.
+            ASSERT_TRUE(rig.app->retry_at) << c.name;
+            ASSERT_FALSE(rig.shell->delays.empty()) << c.name << " at " << now;
+            EXPECT_LE(now + rig.shell->delays.back(), *rig.app->retry_at) << c.name;
+        }
+        EXPECT_GT(offline_frames, 0) << c.name;
+    }
+}
+
 TEST(Lifecycle, EndSessionWipesOnlyTheSessionData) {
     Rig rig;
     rig.online();
@@ -318,6 +354,42 @@ TEST(Lifecycle, BatchMessagesShareTheFrameTime) {
     rig.frame(7.25);
     ASSERT_EQ(rig.app->journal.size(), 3u);
     for (const auto& e : rig.app->journal) EXPECT_EQ(std::get<AnimEntry>(e).start_time, 7.25);
+}
+
+TEST(Lifecycle, AFloodIsHandledAFramesWorthAtATimeWithNothingLostOrReordered) {
+    Rig rig;
+    rig.online();
+    // 40 texts of 1 MiB, then a batch of 200 000 small messages, then a text.
+    std::vector<std::string> expected;
+    for (int i = 0; i < 40; ++i) {
+        std::string t = "gros " + std::to_string(i) + " ";
+        t.resize(1 << 20, '.');
+        rig.ws->deliver(Kind::Text, t);
+        expected.push_back(t);
+    }
+    std::vector<std::string> small;
+    for (int i = 0; i < 200000; ++i) small.push_back("petit " + std::to_string(i));
+    rig.ws->deliver(Kind::Binary, zstd_batch(small));
+    expected.insert(expected.end(), small.begin(), small.end());
+    rig.ws->deliver(Kind::Text, "fin");
+    expected.push_back("fin");
+
+    std::vector<std::string> seen;
+    int frames = 0;
+    double now = 1.0;
+    for (;;) {
+        rig.shell->repaints = 0;
+        rig.frame(now += 0.01);
+        ++frames;
+        for (auto& item : rig.app->speech_queue) seen.push_back(std::move(item.text));
+        rig.app->speech_queue.clear();
+        // Work is left: the next frame is asked for at once.
+        if (rig.shell->repaints == 0) break;
+        ASSERT_LT(frames, 10000);
+    }
+    EXPECT_GT(frames, 10);  // 40 MiB never goes through one frame
+    EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(rig.ws->last().incoming.empty());
 }
 
 TEST(Lifecycle, RequestsWithoutAConnectionAreDropped) {

@@ -1,8 +1,10 @@
 #include <memory>
 
 #include "app/client_app.h"
+#include "app/connection/connection_timing.h"
 #include "app/shell/window_shell.h"
 #include "common/log.h"
+#include "common/text_excerpt.h"
 
 namespace orlune {
 
@@ -21,17 +23,23 @@ void ClientApp::connect(double now) {
         connect_deadline = now + 6.0;
         return;
     }
-    spdlog::error("Failed to connect to \"{}\": {}", server_url, opened.error());
+    spdlog::error("Failed to connect to \"{}\": {}", log_excerpt(server_url), log_excerpt(opened.error()));
     go_offline("ouverture refusée : " + opened.error(), now);
 }
 
 void ClientApp::go_offline(const std::string& reason, double now) {
-    spdlog::warn("Retour à l'accueil ({}) à t={:.3f}", reason, now);
+    spdlog::warn("Retour à l'accueil ({}) à t={:.3f}", log_excerpt(reason), now);
     conn_state = ConnState::Offline;
     retry_at = now + retry_delay;
     end_session();
     // After a refusal the player decides when to try again.
-    if (refused_notice) retry_at.reset();
+    if (refused_notice) {
+        retry_at.reset();
+        return;
+    }
+    // Nothing else may wake the window before the retry is due: the timers
+    // only run in a frame.
+    if (platform.shell) platform.shell->request_repaint_after(kTimerRepaint);
 }
 
 void ClientApp::reconnect_now(double now) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "app/client_app.h"
+#include "app/connection/connection_timing.h"
 #include "app/shell/window_shell.h"
 
 namespace orlune {
@@ -8,7 +9,6 @@ namespace orlune {
 namespace {
 constexpr double kOpenTimeout = 6.0;
 constexpr double kMaxRetryDelay = 15.0;
-constexpr double kTimerRepaint = 0.2;
 }  // namespace
 
 void ClientApp::connection_timers(double now) {

@@ -1,25 +1,47 @@
+#include <chrono>
 #include <cstddef>
 #include <span>
 #include <utility>
 
 #include "app/client_app.h"
+#include "app/shell/window_shell.h"
 #include "common/log.h"
+#include "common/text_excerpt.h"
 #include "protocol/zstd_batch.h"
 
 namespace orlune {
 
+namespace {
+
+// What one frame handles at most before the window is drawn; the rest waits
+// for the next frame, asked for at once, so typing, speech and drawing stay
+// live through a flood. One message is never split.
+constexpr std::size_t kFrameBytes = 4u * 1024u * 1024u;
+constexpr auto kFrameTime = std::chrono::milliseconds(8);
+// Each message also costs its record, so empty ones are bounded too.
+constexpr std::size_t kMessageWeight = 64;
+
+}  // namespace
+
 void ClientApp::drain_network(double now) {
-    if (connection) connection->receiver->drain(pending_events);
+    // Events leave the connection's queue only once the ones taken before
+    // are handled; until then the queue fills and holds the reading back.
+    if (connection && pending_events.empty()) connection->receiver->drain(pending_events);
     if (!connection && !connect_started) {
         connect_started = true;
         connect(now);
     }
 
-    std::vector<session::WsEvent> events;
-    events.swap(pending_events);
-    for (auto& event : events) {
-        // Whatever followed an error or a close belongs to the dropped connection.
-        if (!connection) break;
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t handled = 0;
+    auto in_budget = [&] {
+        return handled < kFrameBytes && std::chrono::steady_clock::now() - start < kFrameTime;
+    };
+    std::size_t next = 0;
+    // Whatever follows an error or a close belongs to the dropped connection.
+    while (connection && next < pending_events.size() && in_budget()) {
+        auto& event = pending_events[next++];
+        handled += event.data.size() + kMessageWeight;
         switch (event.kind) {
             case session::WsEvent::Kind::Opened: {
                 conn_state = ConnState::Online;
@@ -47,10 +69,14 @@ void ClientApp::drain_network(double now) {
                 const auto bytes = std::as_bytes(std::span(event.data.data(), event.data.size()));
                 auto batch = proto::decode_zstd_batch(bytes);
                 if (!batch) {
-                    spdlog::error("trame zstd illisible : {}", batch.error());
+                    spdlog::error("trame zstd illisible : {}", log_excerpt(batch.error()));
                     break;
                 }
-                for (auto& message : *batch) process_text(std::move(message), now);
+                // A batch is handled whole: at most 16 MiB once decoded.
+                for (auto& message : *batch) {
+                    handled += message.size() + kMessageWeight;
+                    process_text(std::move(message), now);
+                }
                 break;
             }
             case session::WsEvent::Kind::Other:
@@ -63,6 +89,12 @@ void ClientApp::drain_network(double now) {
                 break;
         }
     }
+    if (!connection) {
+        pending_events.clear();
+        return;
+    }
+    pending_events.erase(pending_events.begin(), pending_events.begin() + static_cast<std::ptrdiff_t>(next));
+    if (!pending_events.empty() && platform.shell) platform.shell->request_repaint();
 }
 
 }  // namespace orlune

@@ -3,7 +3,10 @@
 #include <variant>
 
 #include "app/client_app.h"
+#include "app/incoming/alarm_limit.h"
+#include "app/incoming/theme_limits.h"
 #include "app/shell/window_shell.h"
+#include "common/log.h"
 #include "common/text.h"
 #include "sound/sound_player.h"
 
@@ -27,7 +30,15 @@ SpeechAway speech_away_from(const std::optional<std::string>& value) {
 }  // namespace
 
 void ClientApp::apply_theme(const proto::ThemeParams& theme) {
-    if (theme.font_size) font_size = *theme.font_size;
+    if (theme.font_size) {
+        const auto sane = sane_font_size(*theme.font_size);
+        if (sane) font_size = *sane;
+        // A server that keeps sending a bad size must not fill the log.
+        static bool warned = false;
+        if (sane != *theme.font_size && !std::exchange(warned, true)) {
+            spdlog::warn("taille de police du thème hors limites ({}), ramenée à {}", *theme.font_size, font_size);
+        }
+    }
     if (theme.background_color) {
         background_color = parse_css_color(*theme.background_color).value_or(Color{0, 0, 0, 255});
         if (platform.shell) platform.shell->apply_visuals(background_color);
@@ -87,7 +98,12 @@ void ClientApp::apply_cmd(proto::CmdMsg command, double now) {
                 news_offset = c.offset;
                 news_total = c.total;
             },
-            [&](proto::Alarm& c) { alarms.emplace_back(std::move(c.title), std::move(c.message)); },
+            [&](proto::Alarm& c) {
+                alarms.emplace_back(std::move(c.title), std::move(c.message));
+                if (alarms.size() > kAlarmLimit) {
+                    alarms.erase(alarms.begin(), alarms.end() - static_cast<std::ptrdiff_t>(kAlarmLimit));
+                }
+            },
             [&](proto::AlarmOff&) { alarms.clear(); },
             [&](proto::Title& c) {
                 if (platform.shell) platform.shell->set_title(c.text);

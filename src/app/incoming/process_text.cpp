@@ -4,6 +4,7 @@
 #include "app/client_app.h"
 #include "app/markup/strip_formatting.h"
 #include "common/log.h"
+#include "common/text_excerpt.h"
 #include "protocol/cmd_reader.h"
 #include "sound/sound_player.h"
 
@@ -15,7 +16,7 @@ void ClientApp::process_text(std::string message, double now) {
         const std::string_view json = view.substr(4);
         auto command = proto::read_cmd_msg(json);
         if (!command) {
-            spdlog::error("&CMD illisible : {} — {}", command.error(), json);
+            spdlog::error("&CMD illisible : {} — {}", log_excerpt(command.error()), log_excerpt(json));
             return;
         }
         apply_cmd(std::move(*command), now);

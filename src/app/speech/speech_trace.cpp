@@ -3,12 +3,18 @@
 #include <string>
 
 #include "common/log.h"
+#include "common/text_excerpt.h"
 
 namespace orlune {
 namespace {
 
+// The start of a text is enough to follow what was said; a flood of long
+// texts must not turn into a flood of log.
+constexpr std::size_t kTraceExcerpt = 160;
+
 // One log line per text, whatever its line feeds.
-std::string one_line(std::string_view text) {
+std::string one_line(std::string_view whole) {
+    const std::string text = log_excerpt(whole, kTraceExcerpt);
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
