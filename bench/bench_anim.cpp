@@ -47,6 +47,8 @@ void BM_FramePlayingBlocks(benchmark::State& state) {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.DisplaySize = ImVec2(1024, height);
+    // As the OpenGL 3 renderer: draw lists beyond 64k vertices are drawn in parts.
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     GuiFonts fonts = build_font_atlas(15.0f);
     unsigned char* pixels = nullptr;
     int w = 0;
