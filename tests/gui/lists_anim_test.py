@@ -92,9 +92,12 @@ def main():
 
         xdotool("key", "Return")  # the welcome screen's button
         time.sleep(1.0)
+        # The field leaves and takes back the focus as it turns masked and
+        # plain again: keys typed meanwhile would be lost.
         send("Lucie")
+        time.sleep(1.0)
         send("secret")
-        time.sleep(1.0)  # the field comes back from its masked form
+        time.sleep(1.0)
         send("anim color_wipe cadre")
         assert "anim color_wipe cadre" in typed(), typed()
         time.sleep(3.0)  # 1.5 s of animation, then at rest
