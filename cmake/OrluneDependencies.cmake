@@ -21,5 +21,8 @@ else()
   find_package(Boost 1.74 REQUIRED)
   find_package(OpenSSL REQUIRED)
   pkg_check_modules(SPEECHD REQUIRED IMPORTED_TARGET speech-dispatcher)
-  list(APPEND ORLUNE_CORE_LIBS Boost::boost OpenSSL::SSL OpenSSL::Crypto PkgConfig::SPEECHD)
+  # GDBus follows AT-SPI's screen-reader status; its headers come with
+  # GLib's, which Speech Dispatcher's already bring.
+  pkg_check_modules(GIO REQUIRED gio-2.0)
+  list(APPEND ORLUNE_CORE_LIBS Boost::boost OpenSSL::SSL OpenSSL::Crypto PkgConfig::SPEECHD ${GIO_LINK_LIBRARIES})
 endif()

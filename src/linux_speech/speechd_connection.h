@@ -16,9 +16,10 @@ namespace orlune {
 class SpeechdConnection {
 public:
     // `socket_path` names a daemon's unix socket; without it the user's
-    // default daemon is used (started on demand when `autospawn`).
+    // default daemon is used (started on demand when `autospawn`). The
+    // connection is named "orlune" with `component` as its part.
     static Result<std::unique_ptr<SpeechdConnection>> open(
-        const std::optional<std::string>& socket_path, bool autospawn);
+        const std::optional<std::string>& socket_path, bool autospawn, const char* component = "parole");
 
     ~SpeechdConnection();
     SpeechdConnection(const SpeechdConnection&) = delete;

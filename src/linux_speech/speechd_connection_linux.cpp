@@ -9,7 +9,7 @@
 namespace orlune {
 
 Result<std::unique_ptr<SpeechdConnection>> SpeechdConnection::open(
-    const std::optional<std::string>& socket_path, bool autospawn) {
+    const std::optional<std::string>& socket_path, bool autospawn, const char* component) {
     SPDConnectionAddress address{};
     std::string socket_name;
     if (socket_path) {
@@ -18,7 +18,7 @@ Result<std::unique_ptr<SpeechdConnection>> SpeechdConnection::open(
         address.unix_socket_name = socket_name.data();
     }
     char* error = nullptr;
-    SPDConnection* connection = spd_open2("orlune", "parole", nullptr, SPD_MODE_THREADED,
+    SPDConnection* connection = spd_open2("orlune", component, nullptr, SPD_MODE_THREADED,
                                           socket_path ? &address : nullptr, autospawn ? 1 : 0,
                                           &error);
     if (!connection) {

@@ -1,6 +1,7 @@
 #pragma once
-// Linux: no NVDA, no JAWS; the system voice is Speech Dispatcher. Connecting
-// and listing voices run on a background thread started here.
+// Linux: no NVDA, no JAWS; the system voice and the screen-reader route are
+// Speech Dispatcher. Connecting and listing voices run on a background
+// thread started here.
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -23,6 +24,8 @@ public:
 
     std::unique_ptr<NvdaClient> load_nvda() override { return nullptr; }
     std::unique_ptr<Jaws> make_jaws() override { return nullptr; }
+    // Speech Dispatcher directly while AT-SPI says a screen reader runs.
+    std::unique_ptr<ScreenReaderRoute> make_screen_reader_route() override;
     std::unique_ptr<VoiceEngine> make_voice_engine() override;
     bool has_foreground_window() override { return true; }
     std::vector<proto::VoiceInfo> available_voices() override;

@@ -3,6 +3,8 @@
 #include <chrono>
 
 #include "common/log.h"
+#include "linux_speech/screen_reader_status.h"
+#include "linux_speech/speechd_screen_reader.h"
 #include "linux_speech/speechd_voice.h"
 
 namespace orlune {
@@ -81,6 +83,11 @@ std::unique_ptr<VoiceEngine> SpeechdPlatform::make_voice_engine() {
     std::lock_guard lock(state_->mutex);
     if (!state_->connection) return nullptr;
     return std::make_unique<SpeechdVoice>(state_->connection, state_->french_voices);
+}
+
+std::unique_ptr<ScreenReaderRoute> SpeechdPlatform::make_screen_reader_route() {
+    return std::make_unique<SpeechdScreenReader>(state_->socket_path, std::make_shared<ScreenReaderStatus>(),
+                                                 nullptr);
 }
 
 std::vector<proto::VoiceInfo> SpeechdPlatform::available_voices() {

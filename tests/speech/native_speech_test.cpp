@@ -18,7 +18,8 @@ struct Rig {
 
     void start() {
         speech = std::make_unique<NativeSpeech>(system.load_nvda(), system.make_jaws(),
-                                                [this] { return system.foreground; });
+                                                [this] { return system.foreground; },
+                                                system.make_screen_reader_route());
     }
 };
 
@@ -73,6 +74,59 @@ TEST(NativeSpeech, FallsFromNvdaToJawsToTheLiveRegion) {
     EXPECT_EQ(rig.speech->draw()[0], "pour la région");
     ASSERT_EQ(rig.system.nvda->calls.size(), 2u);
     EXPECT_THAT(rig.system.nvda->calls[1], "braille: pour nvda");
+}
+
+TEST(NativeSpeech, RunningScreenReaderHearsEachTextOnceBesideTheWindow) {
+    Rig rig;
+    rig.system.screen_reader_route = true;
+    rig.system.jaws_installed = true;
+    rig.start();
+    rig.speech->say("Une salle.\nUne porte.", false);
+    rig.speech->say("Le portail s'effondre !", true);
+    EXPECT_THAT(rig.system.screen_reader->said,
+                ElementsAre(Spoken{"Une salle.\nUne porte.", false}, Spoken{"Le portail s'effondre !", true}));
+    EXPECT_THAT(rig.system.screen_reader->braille, ElementsAre("Une salle. Une porte.", "Le portail s'effondre !"));
+    // Never also through the window or another back-end.
+    EXPECT_THAT(rig.speech->draw(), ::testing::Each(""));
+    EXPECT_TRUE(rig.system.jaws->said.empty());
+}
+
+TEST(NativeSpeech, ScreenReaderRouteTakesItsTurnAfterNvda) {
+    // Which back-end hears a text, for each state of the system.
+    struct Case {
+        bool nvda_running;
+        bool screen_reader_running;
+        const char* heard_by;
+    };
+    for (const Case& c : {Case{true, true, "nvda"}, Case{false, true, "screen reader"},
+                          Case{false, false, "live region"}}) {
+        Rig rig;
+        rig.system.nvda_installed = true;
+        rig.system.screen_reader_route = true;
+        rig.system.nvda->running = c.nvda_running;
+        rig.system.screen_reader->running = c.screen_reader_running;
+        rig.start();
+        rig.speech->say("texte", false);
+        std::vector<std::string> heard;
+        if (!rig.system.nvda->calls.empty()) heard.push_back("nvda");
+        if (!rig.system.screen_reader->said.empty()) heard.push_back("screen reader");
+        if (rig.speech->draw()[0] == "texte") heard.push_back("live region");
+        EXPECT_THAT(heard, ElementsAre(c.heard_by)) << c.heard_by;
+    }
+}
+
+TEST(NativeSpeech, ScreenReaderStartedOrStoppedMeanwhileIsFollowed) {
+    Rig rig;
+    rig.system.screen_reader_route = true;
+    rig.system.screen_reader->running = false;
+    rig.start();
+    rig.speech->say("avant", false);
+    rig.system.screen_reader->running = true;
+    rig.speech->say("pendant", false);
+    rig.system.screen_reader->running = false;
+    rig.speech->say("après", false);
+    EXPECT_THAT(rig.system.screen_reader->said, ElementsAre(Spoken{"pendant", false}));
+    EXPECT_EQ(rig.speech->draw()[0], "avant\naprès");
 }
 
 TEST(NativeSpeech, TextsAreLostWhileNoWindowIsInFront) {

@@ -257,6 +257,23 @@ TEST(SpeechDispatcher, WithoutSpeechServicesTextsGoToTheLiveRegion) {
     EXPECT_EQ(app.native_speech->live_texts()[0], "seul");
 }
 
+TEST(SpeechDispatcher, WithAScreenReaderRunningGameTextGoesBesideTheWindowOnce) {
+    auto system = std::make_shared<FakeSpeechPlatform>();
+    system->screen_reader_route = true;
+    ClientApp app{Client::platform_with(system)};
+    app.in_game = true;
+    app.screen_reader = true;
+    app.make_native_speech();
+    app.speech_queue.push_back({false, "&CLR[#ff0000]Une salle.&ECL"});
+    app.speech_queue.push_back({true, "Alerte !"});
+    app.announcements.push_back("Aucune suggestion.");
+    app.focus_watch->begin_frame(true);
+    app.speak_pending();
+    EXPECT_THAT(system->screen_reader->said,
+                ElementsAre(Spoken{"Aucune suggestion.", false}, Spoken{"Une salle.", false}, Spoken{"Alerte !", true}));
+    EXPECT_THAT(app.native_speech->live_texts(), ::testing::Each(""));
+}
+
 TEST(SpeechDispatcher, NothingFromTheMaskedFieldIsSpoken) {
     Client client;
     client.app.mask = true;

@@ -67,6 +67,23 @@ private:
     std::shared_ptr<JawsLog> log_;
 };
 
+struct ScreenReaderLog {
+    bool running = true;
+    std::vector<Spoken> said;
+    std::vector<std::string> braille;
+};
+
+class RecordingScreenReader : public ScreenReaderRoute {
+public:
+    explicit RecordingScreenReader(std::shared_ptr<ScreenReaderLog> log) : log_(std::move(log)) {}
+    bool screen_reader_running() override { return log_->running; }
+    void say(const std::string& text, bool interrupt) override { log_->said.push_back({text, interrupt}); }
+    void braille(const std::string& line) override { log_->braille.push_back(line); }
+
+private:
+    std::shared_ptr<ScreenReaderLog> log_;
+};
+
 struct VoiceLog {
     struct Said {
         std::string text;
@@ -97,11 +114,13 @@ class FakeSpeechPlatform : public SpeechPlatform {
 public:
     bool nvda_installed = false;
     bool jaws_installed = false;
+    bool screen_reader_route = false;
     int voice_failures_left = 0;  // make_voice_engine fails this many times first
     int voice_attempts = 0;
     bool foreground = true;
     std::shared_ptr<NvdaLog> nvda = std::make_shared<NvdaLog>();
     std::shared_ptr<JawsLog> jaws = std::make_shared<JawsLog>();
+    std::shared_ptr<ScreenReaderLog> screen_reader = std::make_shared<ScreenReaderLog>();
     std::shared_ptr<VoiceLog> voice = std::make_shared<VoiceLog>();
 
     std::unique_ptr<NvdaClient> load_nvda() override {
@@ -111,6 +130,10 @@ public:
     std::unique_ptr<Jaws> make_jaws() override {
         if (!jaws_installed) return nullptr;
         return std::make_unique<RecordingJaws>(jaws);
+    }
+    std::unique_ptr<ScreenReaderRoute> make_screen_reader_route() override {
+        if (!screen_reader_route) return nullptr;
+        return std::make_unique<RecordingScreenReader>(screen_reader);
     }
     std::unique_ptr<VoiceEngine> make_voice_engine() override {
         ++voice_attempts;

@@ -7,9 +7,11 @@
 namespace orlune {
 
 NativeSpeech::NativeSpeech(std::unique_ptr<NvdaClient> nvda, std::unique_ptr<Jaws> jaws,
-                           std::function<bool()> has_foreground_window)
+                           std::function<bool()> has_foreground_window,
+                           std::unique_ptr<ScreenReaderRoute> screen_reader)
     : nvda_(std::move(nvda)),
       jaws_(std::move(jaws)),
+      screen_reader_(std::move(screen_reader)),
       has_foreground_window_(std::move(has_foreground_window)) {}
 
 void NativeSpeech::say(const std::string& text, bool interrupt) {
@@ -18,6 +20,7 @@ void NativeSpeech::say(const std::string& text, bool interrupt) {
         return;
     }
     if (say_nvda(text, interrupt)) return;
+    if (say_screen_reader(text, interrupt)) return;
     if (jaws_ && jaws_->say(text, interrupt)) {
         trace_speech("jaws", interrupt, text);
         return;
@@ -36,6 +39,14 @@ bool NativeSpeech::say_nvda(const std::string& text, bool interrupt) {
         nvda_->speak_text(text);
     }
     nvda_->braille_message(nvda_braille_text(text));
+    return true;
+}
+
+bool NativeSpeech::say_screen_reader(const std::string& text, bool interrupt) {
+    if (!screen_reader_ || !screen_reader_->screen_reader_running()) return false;
+    trace_speech("lecteur d'écran", interrupt, text);
+    screen_reader_->say(text, interrupt);
+    screen_reader_->braille(nvda_braille_text(text));
     return true;
 }
 

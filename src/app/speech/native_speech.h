@@ -1,5 +1,6 @@
 #pragma once
-// Speaks through NVDA, else JAWS, else the live region of the window.
+// Speaks through NVDA, else a screen reader beside the window (Linux), else
+// JAWS, else the live region of the window.
 #include <array>
 #include <functional>
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "app/speech/jaws.h"
 #include "app/speech/nvda_client.h"
+#include "app/speech/screen_reader_route.h"
 
 namespace orlune {
 
@@ -17,10 +19,11 @@ using LiveTexts = std::array<std::string, 4>;
 
 class NativeSpeech {
 public:
-    // Either back-end may be absent. `has_foreground_window` tells whether the
+    // Any back-end may be absent. `has_foreground_window` tells whether the
     // system shows any window in front at all.
     NativeSpeech(std::unique_ptr<NvdaClient> nvda, std::unique_ptr<Jaws> jaws,
-                 std::function<bool()> has_foreground_window);
+                 std::function<bool()> has_foreground_window,
+                 std::unique_ptr<ScreenReaderRoute> screen_reader = nullptr);
 
     void say(const std::string& text, bool interrupt);
 
@@ -33,11 +36,13 @@ public:
 
 private:
     bool say_nvda(const std::string& text, bool interrupt);
+    bool say_screen_reader(const std::string& text, bool interrupt);
     static void take_pending(std::vector<std::string>& pending, LiveTexts& texts,
                              LiveSlot first, bool& flip);
 
     std::unique_ptr<NvdaClient> nvda_;
     std::unique_ptr<Jaws> jaws_;
+    std::unique_ptr<ScreenReaderRoute> screen_reader_;
     std::function<bool()> has_foreground_window_;
     LiveTexts live_texts_;
     std::array<std::vector<std::string>, 2> pending_;  // 0 normal, 1 interrupt

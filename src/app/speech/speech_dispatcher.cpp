@@ -23,14 +23,16 @@ void ClientApp::make_native_speech() {
     if (native_speech) return;
     std::unique_ptr<NvdaClient> nvda;
     std::unique_ptr<Jaws> jaws;
+    std::unique_ptr<ScreenReaderRoute> screen_reader;
     std::function<bool()> foreground;
     if (auto speech = platform.speech) {
         nvda = speech->load_nvda();
         jaws = speech->make_jaws();
+        screen_reader = speech->make_screen_reader_route();
         foreground = [speech] { return speech->has_foreground_window(); };
     }
     native_speech = std::make_unique<NativeSpeech>(std::move(nvda), std::move(jaws),
-                                                   std::move(foreground));
+                                                   std::move(foreground), std::move(screen_reader));
 }
 
 void ClientApp::voice_to_speak(const std::string& text, bool interrupt) {

@@ -6,6 +6,7 @@
 
 #include "app/speech/jaws.h"
 #include "app/speech/nvda_client.h"
+#include "app/speech/screen_reader_route.h"
 #include "app/speech/voice_engine.h"
 #include "protocol/messages.h"
 
@@ -18,6 +19,8 @@ public:
     virtual std::unique_ptr<NvdaClient> load_nvda() = 0;
     // Nothing when JAWS is unknown to this system.
     virtual std::unique_ptr<Jaws> make_jaws() = 0;
+    // Nothing where screen readers are reached otherwise (Windows).
+    virtual std::unique_ptr<ScreenReaderRoute> make_screen_reader_route() { return nullptr; }
     // The system voice; nothing when it cannot be made now (asked again later).
     virtual std::unique_ptr<VoiceEngine> make_voice_engine() = 0;
     virtual bool has_foreground_window() = 0;
