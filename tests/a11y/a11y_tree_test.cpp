@@ -58,7 +58,8 @@ TEST(A11yTree, IdsAreStableAndTreesCompareByValue) {
     EXPECT_EQ(a, build("nord", true));
     EXPECT_NE(a, build("sud", true));
     ASSERT_NE(a.find(a11y_id("saisie")), nullptr);
-    EXPECT_EQ(a.find(a11y_id("saisie"))->label, "Saisie : ");
+    // The space the window draws before the field is not spoken.
+    EXPECT_EQ(a.find(a11y_id("saisie"))->label, "Saisie :");
 }
 
 }  // namespace

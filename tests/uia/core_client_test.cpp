@@ -312,7 +312,7 @@ TEST_F(ThroughCore, ScreenReaderReadsTheWindowAndItsChildren) {
     EXPECT_EQ(read->framework, L"Orlune");  // our provider answered, not only the window's own
     EXPECT_EQ(read->first_child_name, L"Entrer dans Orlune");
     EXPECT_EQ(read->first_child_type, uia::kButtonControl);
-    EXPECT_EQ(read->input_label, L"Saisie : ");
+    EXPECT_EQ(read->input_label, L"Saisie :");
     EXPECT_EQ(read->last_child_name, L"Alerte !");
     EXPECT_EQ(read->last_child_live, 2);
 }

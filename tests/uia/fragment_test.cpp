@@ -186,8 +186,8 @@ TEST_F(Fragments, PropertiesOfEachKindOfNode) {
     const Case cases[] = {
         {kWindowId, uia::kWindowControl, L"Orlune", 0, false, false},
         {kButtonId, uia::kButtonControl, L"Entrer dans Orlune", 0, true, true},
-        {kInputLabelId, uia::kTextControl, L"Saisie : ", 0, false, false},
-        {kInputId, uia::kEditControl, L"Saisie : ", 0, false, true},
+        {kInputLabelId, uia::kTextControl, L"Saisie :", 0, false, false},
+        {kInputId, uia::kEditControl, L"Saisie :", 0, false, true},
         {kJournalId, uia::kDocumentControl, L"Journal des messages", 0, false, true},
         // A live slot is read by its text.
         {kPoliteId, uia::kTextControl, L"Une cloche sonne.", 1, false, false},

@@ -9,6 +9,9 @@ namespace orlune {
 
 A11yNode& A11yTree::add(A11yNode node) {
     if (node.focused) focus = node.id;
+    // A label drawn before its field keeps a space there; spoken, it would
+    // make a double space.
+    if (const auto trimmed = trim(node.label); trimmed.size() != node.label.size()) node.label = std::string(trimmed);
     nodes.push_back(std::move(node));
     return nodes.back();
 }

@@ -53,8 +53,11 @@ struct A11yNode {
 struct A11yTree {
     std::vector<A11yNode> nodes;  // parents before their children
     std::optional<std::uint64_t> focus;
+    // The window has the keyboard focus of the desktop.
+    bool window_active = false;
     bool operator==(const A11yTree&) const = default;
 
+    // Labels are published without white space at their ends.
     A11yNode& add(A11yNode node);
     // Empties the tree for the next frame but keeps its storage: a full
     // journal window makes it too large to allocate afresh every frame.

@@ -100,8 +100,12 @@ void draw_journal_window(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
             live = a11y_caret_from_edit(state->Stb.cursor, state->Stb.select_start, state->Stb.select_end);
         }
         gui.state.journal_caret = a11y_field_caret(live, gui.state.journal_caret, false, gui.state.journal_rows.characters());
+        // The window's title tells how to leave it: the field sits in a
+        // group named after it, which a screen reader says on entering.
+        const auto group_id = a11y_id("journal_fenetre");
+        gui.tree.add(a11y_node(group_id, a11y_id("window"), A11yRole::Group, kJournalWindowTitle));
         // The screen reader reads the field row by row, with the jumps' words.
-        A11yNode field = a11y_node(field_id, a11y_id("window"), A11yRole::MultilineText, "Journal des messages");
+        A11yNode field = a11y_node(field_id, group_id, A11yRole::MultilineText, "Journal des messages");
         field.value = text;
         field.read_only = true;
         field.focused = gui.state.journal_text_focused;
