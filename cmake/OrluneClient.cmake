@@ -21,9 +21,10 @@ endforeach()
 include(OrluneAssets)
 add_library(orlune_gui STATIC ${ORLUNE_GUI_SOURCES} ${_shell_sources})
 target_link_libraries(orlune_gui PUBLIC orlune_core orlune_assets PkgConfig::IMGUI PkgConfig::STB OpenGL::GL)
-# The accessibility tree goes to AT-SPI through ATK and atk-bridge.
+# The accessibility tree goes to AT-SPI through ATK and atk-bridge; the X
+# key events go to the screen reader through it too.
 if(NOT WIN32)
-  pkg_check_modules(ATSPI REQUIRED IMPORTED_TARGET atk atk-bridge-2.0 glib-2.0 gobject-2.0)
+  pkg_check_modules(ATSPI REQUIRED IMPORTED_TARGET atk atk-bridge-2.0 glib-2.0 gobject-2.0 x11)
   target_link_libraries(orlune_gui PUBLIC PkgConfig::ATSPI)
 endif()
 

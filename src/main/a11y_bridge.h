@@ -2,8 +2,10 @@
 // Publishes the window's accessibility tree to the platform's screen-reader
 // interface (AT-SPI on Linux, UI Automation on Windows).
 #include <memory>
+#include <optional>
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace orlune {
 
@@ -14,6 +16,11 @@ public:
     virtual ~A11yBridge() = default;
     // Called once per frame on the GUI thread; cheap when nothing changed.
     virtual void publish(const A11yTree& tree) = 0;
+    // A key press or release, as the windowing system reported it, shown to
+    // the screen reader before the client handles it (on the GUI thread).
+    // Nothing when the event is not a key the bridge knows of; true when the
+    // screen reader took the key for itself.
+    virtual std::optional<bool> screen_reader_key(const SDL_Event&) { return std::nullopt; }
 };
 
 // Absent when the platform offers no way to reach a screen reader.

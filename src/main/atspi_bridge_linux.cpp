@@ -10,15 +10,22 @@
 #include <pthread.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <mutex>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -67,6 +74,7 @@ struct Published {
 
 Published* g_published = nullptr;  // GLib thread only
 AtkObject* g_app = nullptr;
+std::atomic<bool> g_window_active{false};
 // The window's place on the screen, for screen coordinates.
 std::atomic<int> g_origin_x{0};
 std::atomic<int> g_origin_y{0};
@@ -93,6 +101,7 @@ struct OrluneAtkNodeClass {
 
 static GType orlune_atk_node_get_type();
 static GType orlune_atk_text_get_type();
+static GType orlune_atk_window_get_type();
 }
 
 namespace orlune {
@@ -133,7 +142,9 @@ AtkObject* object_for(std::uint64_t id) {
     if (auto it = g_objects.find(id); it != g_objects.end()) return it->second;
     const A11yNode* node = g_published ? g_published->find(id) : nullptr;
     if (!node) return nullptr;
-    const GType type = has_text(*node) ? orlune_atk_text_get_type() : orlune_atk_node_get_type();
+    const GType type = has_text(*node)                  ? orlune_atk_text_get_type()
+                       : node->role == A11yRole::Window ? orlune_atk_window_get_type()
+                                                        : orlune_atk_node_get_type();
     auto* obj = ATK_OBJECT(g_object_new(type, nullptr));
     auto* self = reinterpret_cast<OrluneAtkNode*>(obj);
     self->id = id;
@@ -210,7 +221,9 @@ AtkStateSet* node_ref_state_set(AtkObject* obj) {
     atk_state_set_add_state(set, ATK_STATE_VISIBLE);
     atk_state_set_add_state(set, ATK_STATE_SHOWING);
     switch (node->role) {
-    case A11yRole::Window: atk_state_set_add_state(set, ATK_STATE_ACTIVE); break;
+    case A11yRole::Window:
+        if (g_window_active) atk_state_set_add_state(set, ATK_STATE_ACTIVE);
+        break;
     case A11yRole::Button: atk_state_set_add_state(set, ATK_STATE_FOCUSABLE); break;
     case A11yRole::TextInput:
         atk_state_set_add_state(set, ATK_STATE_FOCUSABLE);
@@ -368,6 +381,19 @@ gchar* text_selection(AtkText* obj, gint selection, gint* start, gint* end) {
     return slice(text_of(*node), span->first, span->second);
 }
 
+// The text has one look throughout: a single run over the whole text.
+// Screen readers split a line at run boundaries, so a run must cover what
+// they read; an empty range would leave every line silent.
+AtkAttributeSet* text_run_attributes(AtkText* obj, gint offset, gint* start, gint* end) {
+    const gint count = text_char_count(obj);
+    *start = 0;
+    *end = count;
+    if (offset < 0 || offset > count) *start = *end = std::clamp(offset, 0, count);
+    return nullptr;
+}
+
+AtkAttributeSet* text_default_attributes(AtkText*) { return add_attribute(nullptr, "language", "fr"); }
+
 void text_init(gpointer g_iface, gpointer) {
     auto* iface = static_cast<AtkTextIface*>(g_iface);
     iface->get_text = text_get_text;
@@ -380,6 +406,8 @@ void text_init(gpointer g_iface, gpointer) {
     iface->get_offset_at_point = text_offset_at_point;
     iface->get_n_selections = text_n_selections;
     iface->get_selection = text_selection;
+    iface->get_run_attributes = text_run_attributes;
+    iface->get_default_attributes = text_default_attributes;
 }
 
 void node_class_init(gpointer klass, gpointer) {
@@ -393,6 +421,79 @@ void node_class_init(gpointer klass, gpointer) {
 }
 
 // ---- AtkUtil ----
+
+// ---- Key events ----
+// atk-bridge registers its listener here; it forwards each key to the
+// screen reader and answers whether the screen reader took it.
+
+struct KeyListener {
+    guint id;
+    AtkKeySnoopFunc listener;
+    gpointer data;
+};
+std::vector<KeyListener> g_key_listeners;  // GLib thread only
+guint g_next_key_listener = 1;
+
+guint util_add_key_listener(AtkKeySnoopFunc listener, gpointer data) {
+    g_key_listeners.push_back({g_next_key_listener, listener, data});
+    return g_next_key_listener++;
+}
+
+void util_remove_key_listener(guint id) {
+    std::erase_if(g_key_listeners, [id](const KeyListener& k) { return k.id == id; });
+}
+
+// A key as the toolkits hand it over: the X key code and key symbol, the
+// modifiers held before it, and its text (or the key's name when it types
+// nothing), which the screen reader echoes.
+struct KeyEvent {
+    bool pressed = true;
+    unsigned state = 0;
+    unsigned keysym = 0;
+    unsigned keycode = 0;
+    std::uint32_t time = 0;
+    std::string text;
+};
+
+std::optional<KeyEvent> x_key_event(const SDL_Event& e) {
+    if (e.type != SDL_SYSWMEVENT || !e.syswm.msg || e.syswm.msg->subsystem != SDL_SYSWM_X11) return std::nullopt;
+    XEvent x = e.syswm.msg->msg.x11.event;
+    if (x.type != KeyPress && x.type != KeyRelease) return std::nullopt;
+    KeyEvent key;
+    key.pressed = x.type == KeyPress;
+    key.state = x.xkey.state;
+    key.keycode = x.xkey.keycode;
+    key.time = static_cast<std::uint32_t>(x.xkey.time);
+    char latin1[16] = {};
+    KeySym keysym = NoSymbol;
+    const int n = XLookupString(&x.xkey, latin1, sizeof latin1 - 1, &keysym, nullptr);
+    key.keysym = static_cast<unsigned>(keysym);
+    // XLookupString types Latin-1; the bus wants UTF-8.
+    char32_t c = 0;
+    if (keysym >= 0x1000100 && keysym <= 0x110ffff) c = static_cast<char32_t>(keysym - 0x1000000);
+    else if (n == 1) c = static_cast<unsigned char>(latin1[0]);
+    if (c >= 0x20 && c != 0x7f) {
+        key.text = to_utf8(std::u32string(1, c));
+    } else if (const char* name = XKeysymToString(keysym)) {
+        key.text = name;
+    }
+    return key;
+}
+
+bool tell_key_listeners(const KeyEvent& key) {
+    AtkKeyEventStruct event{};
+    event.type = key.pressed ? ATK_KEY_EVENT_PRESS : ATK_KEY_EVENT_RELEASE;
+    event.state = key.state;
+    event.keyval = key.keysym;
+    event.length = static_cast<gint>(key.text.size());
+    event.string = const_cast<gchar*>(key.text.c_str());
+    event.keycode = static_cast<guint16>(key.keycode);
+    event.timestamp = key.time;
+    bool consumed = false;
+    const auto listeners = g_key_listeners;  // a listener may remove itself
+    for (const auto& k : listeners) consumed = k.listener(&event, k.data) || consumed;
+    return consumed;
+}
 
 AtkObject* util_root() { return g_app; }
 const gchar* util_toolkit_name() { return "Orlune"; }
@@ -413,6 +514,20 @@ static GType orlune_atk_node_get_type() {
         type = g_type_register_static(ATK_TYPE_OBJECT, "OrluneAtkNode", &info, GTypeFlags(0));
         GInterfaceInfo component{orlune::component_init, nullptr, nullptr};
         g_type_add_interface_static(type, ATK_TYPE_COMPONENT, &component);
+    }
+    return type;
+}
+
+// The window: screen readers follow its activate and deactivate signals.
+static GType orlune_atk_window_get_type() {
+    static GType type = 0;
+    if (!type) {
+        GTypeInfo info{};
+        info.class_size = sizeof(OrluneAtkNodeClass);
+        info.instance_size = sizeof(OrluneAtkNode);
+        type = g_type_register_static(orlune_atk_node_get_type(), "OrluneAtkWindow", &info, GTypeFlags(0));
+        GInterfaceInfo window{nullptr, nullptr, nullptr};
+        g_type_add_interface_static(type, ATK_TYPE_WINDOW, &window);
     }
     return type;
 }
@@ -465,7 +580,8 @@ public:
         g_origin_x = x;
         g_origin_y = y;
         auto changes = diff_a11y_trees(last_, tree);
-        if (changes.empty()) return;
+        const bool activation = tree.window_active != last_.window_active;
+        if (changes.empty() && !activation) return;
         last_ = tree;
         std::vector<LiveText> live;
         for (const auto& change : changes) {
@@ -484,7 +600,46 @@ public:
         if (schedule) defer(&AtspiBridge::apply_cb, this);
     }
 
+    std::optional<bool> screen_reader_key(const SDL_Event& e) override {
+        auto key = x_key_event(e);
+        if (!key) return std::nullopt;
+        // The screen reader answers through the GLib thread: wait for it,
+        // but never let a stuck bus freeze typing.
+        struct Ask {
+            KeyEvent key;
+            std::promise<bool> answer;
+        };
+        auto ask = std::make_shared<Ask>();
+        ask->key = std::move(*key);
+        auto answer = ask->answer.get_future();
+        const auto start = std::chrono::steady_clock::now();
+        defer_call([ask] { ask->answer.set_value(tell_key_listeners(ask->key)); });
+        if (answer.wait_for(kKeyWait) != std::future_status::ready) {
+            spdlog::warn("AT-SPI : le lecteur d'écran n'a pas répondu à temps pour une touche");
+            return false;
+        }
+        const bool consumed = answer.get();
+        const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        spdlog::debug("AT-SPI : touche {} {} en {:.2f} ms{}", ask->key.text, ask->key.pressed ? "pressée" : "relâchée",
+                      ms, consumed ? ", prise par le lecteur d'écran" : "");
+        return consumed;
+    }
+
 private:
+    static constexpr auto kKeyWait = std::chrono::milliseconds(1500);
+
+    void defer_call(std::function<void()> fn) {
+        auto* heap = new std::function<void()>(std::move(fn));
+        defer(
+            [](gpointer data) -> gboolean {
+                auto* f = static_cast<std::function<void()>*>(data);
+                (*f)();
+                delete f;
+                return G_SOURCE_REMOVE;
+            },
+            heap);
+    }
+
     // Always queued to the GLib thread, never run on the caller's.
     void defer(GSourceFunc fn, gpointer data) {
         GSource* source = g_idle_source_new();
@@ -499,6 +654,10 @@ private:
         util->get_root = util_root;
         util->get_toolkit_name = util_toolkit_name;
         util->get_toolkit_version = util_toolkit_version;
+        util->add_key_event_listener = util_add_key_listener;
+        util->remove_key_event_listener = util_remove_key_listener;
+        // atk-bridge listens to window signals only on a type it can find.
+        g_type_class_unref(g_type_class_ref(orlune_atk_window_get_type()));
         published_.rebuild();
         g_published = &published_;
         g_app = ATK_OBJECT(g_object_new(orlune_atk_node_get_type(), nullptr));
@@ -514,6 +673,23 @@ private:
         g_app = nullptr;
         g_published = nullptr;
         g_type_class_unref(util);
+    }
+
+    // The window's activation, told before the focus; true when the window
+    // has just come back, so the focus inside it is told again.
+    bool window_activation() {
+        const bool active = published_.tree.window_active;
+        if (active == g_window_active) return false;
+        g_window_active = active;
+        for (auto id : published_.top) {
+            const A11yNode* node = published_.find(id);
+            if (!node || node->role != A11yRole::Window) continue;
+            if (AtkObject* window = object_for(id)) {
+                atk_object_notify_state_change(window, ATK_STATE_ACTIVE, active);
+                g_signal_emit_by_name(window, active ? "activate" : "deactivate");
+            }
+        }
+        return active;
     }
 
     // Only what moved is announced: the caret, then the selection when its
@@ -549,6 +725,7 @@ private:
         const auto old_focus = focus_;
         published_.rebuild();
         std::size_t next_live = 0;
+        std::unordered_set<std::uint64_t> added;
         std::vector<std::uint64_t> carets;  // after the focus, which is told last
         for (const auto& change : changes) {
             const A11yNode* node = published_.find(change.id);
@@ -563,8 +740,13 @@ private:
                         auto it = g_objects.find(*node->parent);
                         parent = it == g_objects.end() ? nullptr : it->second;
                     }
-                    // Only a parent a client has seen needs to hear of it.
-                    if (parent) {
+                    // Only a parent a client has seen needs to hear of it;
+                    // a client reading a new parent finds its children, so
+                    // a whole new subtree (the journal window's hundreds of
+                    // rows) is told once, not row by row.
+                    const bool parent_new = node->parent && added.count(*node->parent);
+                    added.insert(change.id);
+                    if (parent && !parent_new) {
                         if (AtkObject* obj = object_for(change.id)) {
                             g_signal_emit_by_name(parent, "children-changed::add", node_index_in_parent(obj), obj);
                         }
@@ -615,8 +797,9 @@ private:
         for (auto id : stale) forget(id);
 
         focus_ = published_.tree.focus;
-        if (focus_ != old_focus) {
-            if (old_focus) {
+        const bool came_back = window_activation();
+        if (focus_ != old_focus || (came_back && focus_)) {
+            if (old_focus && old_focus != focus_) {
                 if (auto it = g_objects.find(*old_focus); it != g_objects.end()) {
                     atk_object_notify_state_change(it->second, ATK_STATE_FOCUSED, FALSE);
                 }
@@ -657,6 +840,8 @@ private:
 
 std::unique_ptr<A11yBridge> start_a11y_bridge(SDL_Window* window) {
     if (!window || g_getenv("NO_AT_BRIDGE")) return nullptr;
+    // The X key events, which carry what screen readers match their keys on.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     return std::make_unique<AtspiBridge>(window);
 }
 

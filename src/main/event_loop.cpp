@@ -13,6 +13,7 @@
 #include <spdlog/spdlog.h>
 
 #include "app/a11y/a11y_tree.h"
+#include "app/a11y/screen_reader_key_gate.h"
 #include "app/client_app.h"
 #include "app/frame/frame_input.h"
 #include "app/frame/frame_plan.h"
@@ -125,6 +126,28 @@ FrameInput read_input(const std::vector<SDL_Event>& batch, const LoopParts& part
     return input;
 }
 
+WindowEventKind kind_of(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_KEYDOWN: return WindowEventKind::KeyPress;
+    case SDL_KEYUP: return WindowEventKind::KeyRelease;
+    case SDL_TEXTINPUT: return WindowEventKind::Text;
+    default: return WindowEventKind::Other;
+    }
+}
+
+// The screen reader sees each key before the client does, and keeps the
+// ones it takes. Raw system events go no further.
+bool reaches_client(const SDL_Event& e, A11yBridge* a11y, ScreenReaderKeyGate& gate) {
+    if (a11y) {
+        if (auto taken = a11y->screen_reader_key(e)) {
+            gate.screen_reader_answered(*taken);
+            return false;
+        }
+    }
+    if (e.type == SDL_SYSWMEVENT) return false;
+    return gate.passes(kind_of(e));
+}
+
 float atlas_size(float font_size) { return std::clamp(font_size, 6.0f, 96.0f); }
 
 }  // namespace
@@ -142,6 +165,7 @@ void run_event_loop(const LoopParts& parts) {
     GuiFonts fonts = build_font_atlas(app.font_size);
     A11yTree tree;  // kept across frames for its storage
     std::deque<SDL_Event> queue;
+    ScreenReaderKeyGate key_gate;
     int extra_frames = 1;
     double last_save = SdlWindowShell::clock_seconds();
     bool running = true;
@@ -153,9 +177,12 @@ void run_event_loop(const LoopParts& parts) {
             if (auto deadline = shell.next_deadline()) wait = std::min(wait, *deadline - now);
             SDL_Event e;
             const int ms = static_cast<int>(std::clamp(std::ceil(wait * 1000.0), 0.0, 3600000.0));
-            if (SDL_WaitEventTimeout(&e, ms)) queue.push_back(e);
+            if (SDL_WaitEventTimeout(&e, ms) && reaches_client(e, parts.a11y, key_gate)) queue.push_back(e);
         }
-        for (SDL_Event e; SDL_PollEvent(&e);) queue.push_back(e);
+        // A raw system event is only readable until the next poll.
+        for (SDL_Event e; SDL_PollEvent(&e);) {
+            if (reaches_client(e, parts.a11y, key_gate)) queue.push_back(e);
+        }
 
         const double now = SdlWindowShell::clock_seconds();
         if (now - last_save >= kSaveEvery) {
@@ -196,6 +223,7 @@ void run_event_loop(const LoopParts& parts) {
         ImGui::NewFrame();
 
         tree.clear();
+        tree.window_active = input.focused;
         GuiFrame gui{fonts, gui_state, tree};
         if (plan.focus_input) gui_state.focus_input = true;
         draw_panels(app, plan, gui);

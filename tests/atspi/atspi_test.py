@@ -94,8 +94,10 @@ def main():
     args = parser.parse_args()
 
     work = tempfile.mkdtemp(prefix="orlune-atspi-")
+    # Settings in memory: a screen-reader switch left on in the desktop's own
+    # settings would send the game's speech past the window.
     launcher = subprocess.Popen([LAUNCHER, "--launch-immediately"], stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
+                                stderr=subprocess.DEVNULL, env=dict(os.environ, GSETTINGS_BACKEND="memory"))
     demo = client = None
     try:
         import pyatspi  # only once the accessibility bus is up
@@ -177,9 +179,9 @@ def main():
             return any(e[0].startswith("object:state-changed:focused") and e[5] == 1 and e[1] == role
                        and e[2] == name for e in events)
 
-        assert wait_for(lambda: focused_on(pyatspi.ROLE_ENTRY, "Saisie : "), 20), \
+        assert wait_for(lambda: focused_on(pyatspi.ROLE_ENTRY, "Saisie :"), 20), \
             f"focus never reached the input field: {events}"
-        field = find(window, pyatspi.ROLE_ENTRY, "Saisie : ")
+        field = find(window, pyatspi.ROLE_ENTRY, "Saisie :")
         assert field.getState().contains(pyatspi.STATE_FOCUSED)
         assert field.getState().contains(pyatspi.STATE_EDITABLE)
 
@@ -205,16 +207,16 @@ def main():
         # password never shows in its text.
         send_line("Lucie")
         assert wait_for(lambda: announced("polite", "Mot de passe"), 20), f"no password prompt: {events}"
-        assert wait_for(lambda: focused_on(pyatspi.ROLE_PASSWORD_TEXT, "Saisie : "), 10), \
+        assert wait_for(lambda: focused_on(pyatspi.ROLE_PASSWORD_TEXT, "Saisie :"), 10), \
             f"no focused password field: {events}"
-        secret_field = find(window, pyatspi.ROLE_PASSWORD_TEXT, "Saisie : ")
+        secret_field = find(window, pyatspi.ROLE_PASSWORD_TEXT, "Saisie :")
         xdotool("type", "--delay", "30", "secret")
         pump(0.5)
         assert secret_field.queryText().getText(0, -1) == "", secret_field.queryText().getText(0, -1)
         heard = len(announced("polite"))
         send_line("")
         # Unmasked again: the plain field is back.
-        field = wait_for(lambda: find(window, pyatspi.ROLE_ENTRY, "Saisie : "), 10)
+        field = wait_for(lambda: find(window, pyatspi.ROLE_ENTRY, "Saisie :"), 10)
         assert field, "the plain input field did not come back after the password"
         assert wait_for(lambda: len(announced("polite")) > heard, 20), f"nothing announced in the world: {events}"
 
