@@ -1,0 +1,52 @@
+#include "app/store/window_place.h"
+
+#include <nlohmann/json.hpp>
+
+namespace orlune {
+
+std::string write_window_place(const WindowPlace& place) {
+    nlohmann::ordered_json j;
+    j["x"] = place.x;
+    j["y"] = place.y;
+    j["width"] = place.width;
+    j["height"] = place.height;
+    return j.dump();
+}
+
+std::optional<WindowPlace> read_window_place(const std::string& text) {
+    const auto j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object()) return std::nullopt;
+    WindowPlace place;
+    for (auto [key, field] : {std::pair{"x", &place.x}, std::pair{"y", &place.y}, std::pair{"width", &place.width},
+                              std::pair{"height", &place.height}}) {
+        const auto it = j.find(key);
+        if (it == j.end() || !it->is_number_integer()) return std::nullopt;
+        const auto value = it->get<long long>();
+        if (value < -1000000 || value > 1000000) return std::nullopt;
+        *field = static_cast<int>(value);
+    }
+    return place;
+}
+
+namespace {
+
+bool inside(const WindowPlace& w, const WindowPlace& screen) {
+    return w.x >= screen.x && w.y >= screen.y && w.x + w.width <= screen.x + screen.width &&
+           w.y + w.height <= screen.y + screen.height;
+}
+
+}  // namespace
+
+std::optional<RestoredWindow> restore_window_place(const WindowPlace& stored, const std::vector<WindowPlace>& screens,
+                                                   int min_width, int min_height) {
+    if (stored.width < min_width || stored.height < min_height) return std::nullopt;
+    for (const auto& screen : screens) {
+        if (inside(stored, screen)) return RestoredWindow{stored, true};
+    }
+    for (const auto& screen : screens) {
+        if (stored.width <= screen.width && stored.height <= screen.height) return RestoredWindow{stored, false};
+    }
+    return std::nullopt;
+}
+
+}  // namespace orlune

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "app/store/window_place.h"
+
+namespace orlune {
+namespace {
+
+TEST(WindowPlace, RoundTripsAndRefusesWhatItDidNotWrite) {
+    const WindowPlace place{-1200, 40, 1024, 700};
+    EXPECT_EQ(write_window_place(place), R"({"x":-1200,"y":40,"width":1024,"height":700})");
+    EXPECT_EQ(read_window_place(write_window_place(place)), place);
+    for (const char* text : {"", "[]", R"({"x":1,"y":2,"width":800})", R"({"x":1,"y":2,"width":800,"height":"600"})",
+                             R"({"x":1,"y":2,"width":800,"height":6000000000})"}) {
+        EXPECT_EQ(read_window_place(text), std::nullopt) << text;
+    }
+}
+
+TEST(WindowPlace, RestoredOnlyWhereItFitsAScreen) {
+    // A laptop screen, and a second one to its left that may be gone.
+    const WindowPlace laptop{0, 0, 1366, 740};
+    const WindowPlace left{-1920, 0, 1920, 1050};
+    struct Case {
+        const char* name;
+        WindowPlace stored;
+        std::vector<WindowPlace> screens;
+        std::optional<RestoredWindow> expected;
+    };
+    const Case cases[] = {
+        {"on the laptop", {100, 50, 900, 650}, {laptop}, RestoredWindow{{100, 50, 900, 650}, true}},
+        {"on the left screen", {-1500, 100, 1200, 800}, {laptop, left}, RestoredWindow{{-1500, 100, 1200, 800}, true}},
+        {"left screen unplugged, size fits", {-1500, 100, 1000, 700}, {laptop},
+         RestoredWindow{{-1500, 100, 1000, 700}, false}},
+        {"left screen unplugged, too big", {-1500, 100, 1200, 800}, {laptop}, std::nullopt},
+        {"across both screens", {-400, 0, 1000, 700}, {laptop, left}, RestoredWindow{{-400, 0, 1000, 700}, false}},
+        {"below the minimum", {10, 10, 640, 480}, {laptop}, std::nullopt},
+        {"no screen known", {10, 10, 900, 650}, {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(restore_window_place(c.stored, c.screens, 800, 600), c.expected) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace orlune
