@@ -14,6 +14,7 @@
 #include "app/book/book_data.h"
 #include "app/color.h"
 #include "app/conn_state.h"
+#include "app/frame/frame_input.h"
 #include "app/input/completion.h"
 #include "app/journal/entry.h"
 #include "app/map/map_data.h"
@@ -26,7 +27,6 @@
 namespace orlune {
 
 class WindowShell;
-struct FrameInput;
 struct FramePlan;
 struct ReviewKeys;
 struct InputLineKeys;
@@ -117,6 +117,7 @@ public:
     std::optional<bool> seen_mask;
     std::optional<double> focus_input_at;
     bool map_floating = false;
+    HeldModifiers held_modifiers;
 
     // ---- Journal ---------------------------------------------------------
     std::deque<Entry> journal;
@@ -179,6 +180,8 @@ public:
     void push_entry_with_interrupt(Entry entry, bool interrupt);
     sound::SoundPlayer* usable_sound_player();
     void apply_theme(const proto::ThemeParams& theme);
+    // Speaks a new alarm's title and message, interrupting.
+    void announce_alarm(const std::string& title, const std::string& message);
 
     // ---- Input line (src/app/input) ---------------------------------------
     // True when the text is the return command.

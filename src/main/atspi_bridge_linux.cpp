@@ -32,6 +32,7 @@
 #include <spdlog/spdlog.h>
 
 #include "a11y_bridge.h"
+#include "app/a11y/a11y_text_edit.h"
 #include "app/a11y/a11y_text_units.h"
 #include "app/a11y/a11y_tree.h"
 #include "app/a11y/tree_diff.h"
@@ -216,8 +217,14 @@ AtkStateSet* node_ref_state_set(AtkObject* obj) {
         if (obj != g_app) atk_state_set_add_state(set, ATK_STATE_DEFUNCT);
         return set;
     }
-    atk_state_set_add_state(set, ATK_STATE_ENABLED);
-    atk_state_set_add_state(set, ATK_STATE_SENSITIVE);
+    if (node->enabled) {
+        atk_state_set_add_state(set, ATK_STATE_ENABLED);
+        atk_state_set_add_state(set, ATK_STATE_SENSITIVE);
+    }
+    if (node->expanded) {
+        atk_state_set_add_state(set, ATK_STATE_EXPANDABLE);
+        if (*node->expanded) atk_state_set_add_state(set, ATK_STATE_EXPANDED);
+    }
     atk_state_set_add_state(set, ATK_STATE_VISIBLE);
     atk_state_set_add_state(set, ATK_STATE_SHOWING);
     switch (node->role) {
@@ -707,6 +714,21 @@ private:
         if (selection) g_signal_emit_by_name(obj, "text-selection-changed");
     }
 
+    // Only the characters that changed, each with its text: a screen reader
+    // echoes what was typed or erased instead of reading the field again.
+    static void text_edited(AtkObject* obj, const std::u32string& before, const std::u32string& after) {
+        const A11yTextEdit edit = a11y_text_edit(before, after);
+        const auto offset = static_cast<gint>(edit.offset);
+        if (!edit.removed.empty()) {
+            g_signal_emit_by_name(obj, "text-remove", offset, static_cast<gint>(edit.removed.size()),
+                                  to_utf8(edit.removed).c_str());
+        }
+        if (!edit.inserted.empty()) {
+            g_signal_emit_by_name(obj, "text-insert", offset, static_cast<gint>(edit.inserted.size()),
+                                  to_utf8(edit.inserted).c_str());
+        }
+    }
+
     static gboolean apply_cb(gpointer self) {
         static_cast<AtspiBridge*>(self)->apply();
         return G_SOURCE_REMOVE;
@@ -717,12 +739,17 @@ private:
         std::vector<LiveText> live;
         {
             std::lock_guard lock(mutex_);
-            published_.tree = std::move(pending_tree_);
             changes.swap(pending_changes_);
             live.swap(pending_live_);
             scheduled_ = false;
         }
         const auto old_focus = focus_;
+        // What the bus was last told, for the text changes below.
+        const A11yTree told = std::exchange(published_.tree, {});
+        {
+            std::lock_guard lock(mutex_);
+            published_.tree = std::move(pending_tree_);
+        }
         published_.rebuild();
         std::size_t next_live = 0;
         std::unordered_set<std::uint64_t> added;
@@ -761,9 +788,9 @@ private:
             case A11yChangeKind::Value:
                 if (auto it = g_objects.find(change.id); node && it != g_objects.end() && has_text(*node)) {
                     auto* self = reinterpret_cast<OrluneAtkNode*>(it->second);
+                    const A11yNode* before = told.find(change.id);
+                    text_edited(it->second, before ? text_of(*before) : std::u32string(), text_of(*node));
                     const int count = node->value ? static_cast<int>(char_count(*node->value)) : 0;
-                    if (self->char_count > 0) g_signal_emit_by_name(it->second, "text-changed::delete", 0, self->char_count);
-                    if (count > 0) g_signal_emit_by_name(it->second, "text-changed::insert", 0, count);
                     self->char_count = count;
                     // A field with a caret says where it went with its own change.
                     if (node->role == A11yRole::TextInput && !node->caret) {

@@ -20,6 +20,7 @@
 #include "app/frame/gui_frame.h"
 #include "a11y_bridge.h"
 #include "app/store/settings_store.h"
+#include "app/store/window_place.h"
 #include "font_atlas.h"
 #include "sdl_window_shell.h"
 
@@ -53,9 +54,14 @@ std::optional<Key> key_of(SDL_Keycode code) {
 
 bool is_key_event(const SDL_Event& e) { return e.type == SDL_KEYDOWN || e.type == SDL_KEYUP; }
 
+bool is_enter(const SDL_Event& e) {
+    return e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER;
+}
+
 // The events of one frame: up to the first release of a key pressed in the
 // same batch, so the toolkit (which reads key states, not presses) sees
-// every press.
+// every press; and up to Enter, so what is typed after it goes to the next
+// line, not into the one being sent.
 std::vector<SDL_Event> take_batch(std::deque<SDL_Event>& queue) {
     std::vector<SDL_Event> batch;
     std::set<SDL_Scancode> pressed;
@@ -65,6 +71,7 @@ std::vector<SDL_Event> take_batch(std::deque<SDL_Event>& queue) {
         if (e.type == SDL_KEYDOWN) pressed.insert(e.key.keysym.scancode);
         batch.push_back(e);
         queue.pop_front();
+        if (batch.back().type == SDL_KEYDOWN && is_enter(batch.back())) break;
     }
     return batch;
 }
@@ -117,10 +124,6 @@ FrameInput read_input(const std::vector<SDL_Event>& batch, const LoopParts& part
     input.width = static_cast<float>(w);
     input.height = static_cast<float>(h);
     input.focused = (SDL_GetWindowFlags(parts.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
-    const SDL_Keymod mod = SDL_GetModState();
-    input.ctrl = (mod & KMOD_CTRL) != 0;
-    input.alt = (mod & KMOD_ALT) != 0;
-    input.shift = (mod & KMOD_SHIFT) != 0;
     input.input_field_focused = gui.input_focused;
     input.journal_text_focused = gui.journal_text_focused;
     return input;
@@ -152,9 +155,20 @@ float atlas_size(float font_size) { return std::clamp(font_size, 6.0f, 96.0f); }
 
 }  // namespace
 
-void save_store(const ClientApp& app, SettingsStore& store) {
+void fill_store(const ClientApp& app, SDL_Window* window, SettingsStore& store) {
     store.set(kAppStoreKey, write_stored_record(app.stored_record()));
     store.set(kImGuiStoreKey, ImGui::SaveIniSettingsToMemory());
+    // A maximised or full-screen window keeps the place it had before.
+    if (window && !(SDL_GetWindowFlags(window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN))) {
+        WindowPlace place;
+        SDL_GetWindowPosition(window, &place.x, &place.y);
+        SDL_GetWindowSize(window, &place.width, &place.height);
+        store.set(kWindowStoreKey, write_window_place(place));
+    }
+}
+
+void save_store(const ClientApp& app, SDL_Window* window, SettingsStore& store) {
+    fill_store(app, window, store);
     if (auto saved = store.save(); !saved) spdlog::warn("réglages non enregistrés : {}", saved.error());
 }
 
@@ -186,7 +200,9 @@ void run_event_loop(const LoopParts& parts) {
 
         const double now = SdlWindowShell::clock_seconds();
         if (now - last_save >= kSaveEvery) {
-            save_store(app, *parts.store);
+            // The disk is the writer thread's business; the frame goes on.
+            fill_store(app, parts.window, *parts.store);
+            parts.store->save_in_background();
             last_save = now;
         }
         const auto deadline = shell.next_deadline();
@@ -217,6 +233,16 @@ void run_event_loop(const LoopParts& parts) {
             if (e.type == parts.wake_event) continue;
             if (is_key_event(e) && input.keys[key_index++].consumed) continue;
             ImGui_ImplSDL2_ProcessEvent(&e);
+            if (is_key_event(e)) {
+                // The backend reads the live modifiers, which already know of
+                // releases still waiting in the queue: a quick Ctrl+A would
+                // reach the field as a plain A. The event's own state is right.
+                ImGuiIO& io = ImGui::GetIO();
+                io.KeyCtrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+                io.KeyShift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+                io.KeyAlt = (e.key.keysym.mod & KMOD_ALT) != 0;
+                io.KeySuper = (e.key.keysym.mod & KMOD_GUI) != 0;
+            }
         }
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();

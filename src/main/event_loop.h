@@ -22,7 +22,10 @@ struct LoopParts {
 // wake-up or a requested delay.
 void run_event_loop(const LoopParts& parts);
 
-// Writes the client's record and the toolkit's memory to the store.
-void save_store(const ClientApp& app, SettingsStore& store);
+// Puts the client's record, the toolkit's memory and the window's place in
+// the store (nothing is written yet).
+void fill_store(const ClientApp& app, SDL_Window* window, SettingsStore& store);
+// The same, written at once: the save at close, the last one on disk.
+void save_store(const ClientApp& app, SDL_Window* window, SettingsStore& store);
 
 }  // namespace orlune

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 #include <SDL_opengl.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -15,6 +17,7 @@
 #include "app/connection/utc_offset.h"
 #include "app/speech/speech_platform.h"
 #include "app/store/settings_store.h"
+#include "app/store/window_place.h"
 #include "a11y_bridge.h"
 #include "app/welcome/welcome_text_assets.h"
 #include "common/log.h"
@@ -36,6 +39,20 @@ struct Icon {
     stbi_uc* pixels = nullptr;
     ~Icon() { stbi_image_free(pixels); }
 };
+
+// Where the window was last time, if it still fits on a screen.
+std::optional<orlune::RestoredWindow> restored_place(const orlune::SettingsStore& store) {
+    using namespace orlune;
+    const auto text = store.get(kWindowStoreKey);
+    const auto stored = text ? read_window_place(*text) : std::nullopt;
+    if (!stored) return std::nullopt;
+    std::vector<WindowPlace> screens;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0) screens.push_back({r.x, r.y, r.w, r.h});
+    }
+    return restore_window_place(*stored, screens, kWindowWidth, kWindowHeight);
+}
 
 }  // namespace
 
@@ -67,8 +84,14 @@ int main(int, char**) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_Window* window = SDL_CreateWindow("Orlune", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
-                                          kWindowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SettingsStore store = SettingsStore::load(default_settings_path());
+    WindowPlace place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth, kWindowHeight};
+    if (auto restored = restored_place(store)) {
+        place = restored->place;
+        if (!restored->position_kept) place.x = place.y = SDL_WINDOWPOS_CENTERED;
+    }
+    SDL_Window* window = SDL_CreateWindow("Orlune", place.x, place.y, place.width, place.height,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         spdlog::error("fenêtre : {}", SDL_GetError());
         SDL_Quit();
@@ -101,7 +124,6 @@ int main(int, char**) {
     io.ConfigInputTextCursorBlink = false;  // no frames just to blink
     ImGui::StyleColorsDark();
 
-    SettingsStore store = SettingsStore::load(default_settings_path());
     if (auto ini = store.get(kImGuiStoreKey)) ImGui::LoadIniSettingsFromMemory(ini->data(), ini->size());
 
     ImGui_ImplSDL2_InitForOpenGL(window, gl);
@@ -127,7 +149,7 @@ int main(int, char**) {
         auto a11y = start_a11y_bridge(window);
         run_event_loop(LoopParts{window, shell.get(), &app, &store, wake_event, a11y.get()});
         SDL_HideWindow(window);
-        save_store(app, store);
+        save_store(app, window, store);
     }
 
     ImGui_ImplOpenGL3_Shutdown();

@@ -322,7 +322,7 @@ HRESULT Node::GetPropertyValue(PROPERTYID property, VARIANT* out) {
         case kHasKeyboardFocusProperty: set_bool(shared_->tree.focus == node->id); break;
         case kIsKeyboardFocusableProperty: set_bool(focusable); break;
         case kIsPasswordProperty: set_bool(node->masked); break;
-        case kIsEnabledProperty:
+        case kIsEnabledProperty: set_bool(node->enabled); break;
         case kIsControlElementProperty:
         case kIsContentElementProperty: set_bool(true); break;
         case kLiveSettingProperty:

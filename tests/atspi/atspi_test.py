@@ -195,17 +195,24 @@ def main():
             return sum(1 for e in events if e[0].startswith("object:state-changed:focused") and e[5] == 1
                        and e[1] in (pyatspi.ROLE_ENTRY, pyatspi.ROLE_PASSWORD_TEXT))
 
-        def send_line(text):
-            # The field lets go of the focus for a moment after Enter: type
-            # only once it has it back.
+        def send_line(text, masking=False):
+            # The field keeps the focus through Enter: no focus event at all,
+            # unless the line starts or ends the masked password, whose field
+            # hands the focus over and takes it back in its new form.
             focused = field_focus_count()
+            since = len(events)
             xdotool("type", "--delay", "30", text)
             xdotool("key", "Return")
-            assert wait_for(lambda: field_focus_count() > focused, 10), f"the field kept no focus: {events}"
+            if masking:
+                assert wait_for(lambda: field_focus_count() > focused, 10), f"the field kept no focus: {events}"
+            else:
+                pump(0.5)
+                assert not [e for e in events[since:] if e[0].startswith("object:state-changed:focused")], \
+                    f"focus moved on Enter: {events[since:]}"
 
         # Log in: the masked field is a password field, focused, and the
         # password never shows in its text.
-        send_line("Lucie")
+        send_line("Lucie", masking=True)
         assert wait_for(lambda: announced("polite", "Mot de passe"), 20), f"no password prompt: {events}"
         assert wait_for(lambda: focused_on(pyatspi.ROLE_PASSWORD_TEXT, "Saisie :"), 10), \
             f"no focused password field: {events}"
@@ -214,7 +221,7 @@ def main():
         pump(0.5)
         assert secret_field.queryText().getText(0, -1) == "", secret_field.queryText().getText(0, -1)
         heard = len(announced("polite"))
-        send_line("")
+        send_line("", masking=True)
         # Unmasked again: the plain field is back.
         field = wait_for(lambda: find(window, pyatspi.ROLE_ENTRY, "Saisie :"), 10)
         assert field, "the plain input field did not come back after the password"

@@ -76,6 +76,10 @@ TEST(InputLineKeys, DispatchByFocusMaskAndCompletion) {
         {"escape cycling", press(Key::Escape), false, true, true, only(&InputLineKeys::escape), true},
         {"escape idle focused", press(Key::Escape), true, false, false, {}, true},  // kept from the field
         {"escape idle", press(Key::Escape), false, false, false, {}, false},
+        // The field would let go of the focus on Enter; the frame sends the line.
+        {"enter focused", press(Key::Enter), true, false, false, {}, true},
+        {"enter masked", press(Key::Enter), true, true, false, {}, true},
+        {"enter elsewhere", press(Key::Enter), false, false, false, {}, false},
     };
     for (const auto& c : cases) {
         FrameInput input;
@@ -87,6 +91,7 @@ TEST(InputLineKeys, DispatchByFocusMaskAndCompletion) {
         EXPECT_EQ(keys.complete_backward, c.expected.complete_backward) << c.name;
         EXPECT_EQ(keys.escape, c.expected.escape) << c.name;
         EXPECT_EQ(input.keys[0].consumed, c.consumed) << c.name;
+        EXPECT_EQ(input.enter_pressed(), c.event.key == Key::Enter) << c.name;
     }
 }
 

@@ -6,6 +6,8 @@
 #include "app/client_app.h"
 #include "app/frame/frame_input.h"
 #include "app/frame/frame_plan.h"
+#include "app/speech/voice_engine.h"
+#include "../speech/speech_fakes.h"
 
 namespace orlune {
 namespace {
@@ -146,6 +148,34 @@ TEST(FrameSteps, ReviewKeysNeedLinesAndAlt) {
     h.frame(800, {KeyEvent{Key::ArrowUp, true, false, true, false, false}});
     EXPECT_TRUE(h.last_input.keys[0].consumed);
     EXPECT_EQ(h.app.review_pos, 1u);
+}
+
+TEST(FrameSteps, CtrlTapFollowsEachKeyEventsOwnModifiers) {
+    // The platform's live state is read once the whole queue is pumped, so
+    // for a quick tap it already says "released" in the frame of the press;
+    // only the events themselves tell the press apart from the release.
+    const KeyEvent ctrl_down{Key::Control, true, true, false, false, false};
+    const KeyEvent ctrl_up{Key::Control, false, false, false, false, false};
+    const KeyEvent ctrl_c{Key::Other, true, true, false, false, false};
+    struct Case {
+        const char* name;
+        std::vector<std::vector<KeyEvent>> frames;
+        int cancels;
+    };
+    const Case cases[] = {
+        {"quick tap", {{ctrl_down}, {ctrl_up}}, 1},
+        {"held over an idle frame", {{ctrl_down}, {}, {ctrl_up}}, 1},
+        {"Ctrl+C", {{ctrl_down}, {ctrl_c}, {ctrl_up}}, 0},
+        {"Shift+Ctrl", {{KeyEvent{Key::Control, true, true, false, true, false}}, {ctrl_up}}, 0},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        auto voice = std::make_shared<testing::VoiceLog>();
+        h.app.voice_settings.builtin = true;
+        h.app.voice_engine = std::make_unique<testing::RecordingVoice>(voice);
+        for (const auto& keys : c.frames) h.frame(800, keys);
+        EXPECT_EQ(voice->cancels, c.cancels) << c.name;
+    }
 }
 
 }  // namespace

@@ -189,6 +189,34 @@ TEST(SpeechDispatcher, LiveRegionAnnouncesTheSameTextTwice) {
     EXPECT_THAT(client.app.native_speech->live_texts(), ElementsAre("", "Un bruit.", "", ""));
 }
 
+TEST(SpeechDispatcher, AnAlarmIsHeardOnceAtOnceWhateverTheTheme) {
+    const std::string alarm =
+        R"(&CMD{"op":"alarm","title":"Alerte au beffroi","message":"Les cloches &CLR[#f00]sonnent&ECL !"})";
+    const std::string heard = "Alerte au beffroi\nLes cloches sonnent !";
+    for (bool screen_reader : {false, true}) {
+        for (bool in_game : {false, true}) {
+            Client client;
+            client.app.screen_reader = screen_reader;
+            client.app.in_game = in_game;
+            client.app.process_text(alarm, 0.0);
+            for (int i = 0; i < 3; ++i) client.frame();
+            EXPECT_EQ(client.heard(), (std::vector<Spoken>{{heard, true}}))
+                << "screen reader " << screen_reader << ", in game " << in_game;
+            // The banner shows it; the journal does not repeat it.
+            EXPECT_EQ(client.app.alarms.size(), 1u);
+            EXPECT_TRUE(client.app.journal.empty());
+        }
+    }
+    // Without a screen reader's own channel it goes to the assertive slots.
+    Client client;
+    client.system->jaws->running = false;
+    client.app.process_text(alarm, 0.0);
+    client.frame();
+    EXPECT_THAT(client.app.native_speech->live_texts(), ElementsAre("", "", heard, ""));
+    client.frame();
+    EXPECT_THAT(client.app.native_speech->live_texts(), ElementsAre("", "", heard, ""));
+}
+
 TEST(SpeechDispatcher, SystemVoiceIsRetriedEachFrameAndUsesTheSettings) {
     Client client;
     client.system->voice_failures_left = 1;

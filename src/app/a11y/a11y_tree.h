@@ -41,6 +41,10 @@ struct A11yNode {
     // text or caret.
     bool masked = false;
     bool focused = false;
+    // A control that cannot be used now (a paging button at the end).
+    bool enabled = true;
+    // A control that shows or hides more (the legal notice's toggle).
+    std::optional<bool> expanded;
     A11yLive live = A11yLive::Off;
     A11yRect bounds;
     // Text runs: the length of each character in UTF-8 bytes of `value`,

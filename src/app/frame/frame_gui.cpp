@@ -1,6 +1,7 @@
 // The window's panels and floating windows, in the frame's fixed order.
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -53,16 +54,11 @@ float top_bar_height(const ClientApp& app) {
     return std::max(20.0f, app.font_size * 1.2f + ImGui::GetStyle().WindowPadding.y * 2);
 }
 
-float bottom_panel_height(const ClientApp& app, const FramePlan& plan) {
+float bottom_panel_height(const ClientApp& app, const FramePlan& plan, const GuiFonts& fonts, float width) {
     const auto& style = ImGui::GetStyle();
-    float h = style.WindowPadding.y * 2;
-    if (!app.screen_reader) {
-        std::size_t feeds = static_cast<std::size_t>(std::count(app.prompt.begin(), app.prompt.end(), '\n'));
-        h += 25.0f * std::max<float>(2.0f, static_cast<float>(feeds)) + style.ItemSpacing.y;
-    }
-    if (app.compact && plan.panels.mode == ScreenMode::Full) h += 8.0f + app.font_size * 2.2f + style.ItemSpacing.y;
-    h += std::max(25.0f, app.font_size + style.FramePadding.y * 2);
-    return h;
+    const auto layout = input_line_layout(app, fonts, width - style.WindowPadding.x * 2);
+    const bool buttons = app.compact && plan.panels.mode == ScreenMode::Full;
+    return std::ceil(input_line_height(app, layout, buttons) + style.WindowPadding.y * 2);
 }
 
 void draw_left_panel(ClientApp& app, GuiFrame& gui, Rect r) {
@@ -99,6 +95,7 @@ void draw_panels(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     A11yNode root = a11y_node(a11y_id("window"), std::nullopt, A11yRole::Window, "Orlune");
     root.bounds = {0, 0, plan.width, plan.height};
     gui.tree.add(std::move(root));
+    gui.state.ring.begin_frame();
 
     // Step 6: the journal window floats above the panels laid out below.
     if (app.journal_window_text) draw_journal_window(app, plan, gui);
@@ -119,7 +116,7 @@ void draw_panels(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
         free.x0 = r.x1;
     }
     if (p.bottom_panel) {
-        Rect r{free.x0, free.y1 - bottom_panel_height(app, plan), free.x1, free.y1};
+        Rect r{free.x0, free.y1 - bottom_panel_height(app, plan, gui.fonts, free.width()), free.x1, free.y1};
         if (begin_panel("##bas", r, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)) {
             draw_input_line(app, plan, gui);
         }
@@ -133,7 +130,7 @@ void draw_panels(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     }
     if (p.news_panel) {
         Rect r{free.x1 - kNewsPanelWidth, free.y0, free.x1, free.y1};
-        if (begin_panel("##nouvelles", r)) draw_news(app, gui);
+        if (begin_panel("##nouvelles", r)) draw_news(app, plan, gui);
         ImGui::End();
         free.x1 = r.x0;
     }
@@ -147,6 +144,12 @@ void draw_panels(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
         }
     }
     ImGui::End();
+    // Tab and Shift+Tab walk the stops laid out in this frame; the next
+    // frame focuses the one reached.
+    if (plan.tab_forward || plan.tab_backward) {
+        gui.state.ring.target = gui.state.ring.next(plan.tab_backward);
+        if (app.platform.shell) app.platform.shell->request_repaint();
+    }
 }
 
 void draw_overlays(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
@@ -191,6 +194,10 @@ void draw_overlays(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
             ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 6.0f);
             dismissed = ImGui::Button("  Arrêter l'alarme  ", ImVec2(0, 2.2f * fs));
             ImGui::PopStyleVar();
+            A11yNode stop = a11y_node(a11y_id("alarme_arret"), a11y_id("window"), A11yRole::Button, "Arrêter l'alarme");
+            stop.bounds = {ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y, ImGui::GetItemRectSize().x,
+                           ImGui::GetItemRectSize().y};
+            gui.tree.add(std::move(stop));
         }
         ImGui::End();
         ImGui::PopStyleColor();

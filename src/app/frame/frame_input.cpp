@@ -28,4 +28,11 @@ bool FrameInput::enter_pressed() const {
     return false;
 }
 
+void HeldModifiers::follow(const std::vector<KeyEvent>& keys) {
+    if (keys.empty()) return;
+    ctrl = keys.back().ctrl;
+    alt = keys.back().alt;
+    shift = keys.back().shift;
+}
+
 }  // namespace orlune

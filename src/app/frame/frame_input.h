@@ -34,9 +34,6 @@ struct FrameInput {
     bool focused = true;
     bool close_requested = false;
     std::vector<KeyEvent> keys;
-    bool ctrl = false;
-    bool alt = false;
-    bool shift = false;
     bool typed_text = false;
     bool paste = false;
     // Which of the client's own fields held the keyboard focus at the end of
@@ -52,5 +49,17 @@ struct FrameInput {
 };
 
 bool chord_matches(const KeyEvent& event, Chord chord);
+
+// The modifiers held, as the key events tell them: each event carries the
+// state at its own moment. The platform's live state is no use here, as it
+// already includes the release of a key whose press this frame still reads.
+struct HeldModifiers {
+    bool ctrl = false;
+    bool alt = false;
+    bool shift = false;
+
+    // After this frame's events; a frame without any keeps the last state.
+    void follow(const std::vector<KeyEvent>& keys);
+};
 
 }  // namespace orlune

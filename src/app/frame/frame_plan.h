@@ -37,6 +37,10 @@ struct FramePlan {
     // The input text was set by the client itself: the field shows it with
     // the caret at its end.
     bool input_replaced = false;
+    // Tab and Shift+Tab on the welcome screen, taken from the toolkit: its
+    // own tabbing never leaves a window, and the screen has several.
+    bool tab_forward = false;
+    bool tab_backward = false;
 };
 
 }  // namespace orlune

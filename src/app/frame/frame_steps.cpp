@@ -46,7 +46,9 @@ FramePlan ClientApp::update_before_panels(FrameInput& input) {
     journal_window_keys(input, plan);
 
     // 7: Ctrl alone silences the system voice.
-    CtrlInput ctrl_input{input.ctrl, input.alt || input.shift || input.typed_text || input.paste};
+    held_modifiers.follow(input.keys);
+    CtrlInput ctrl_input{held_modifiers.ctrl,
+                         held_modifiers.alt || held_modifiers.shift || input.typed_text || input.paste};
     for (const auto& event : input.keys) {
         if (event.key != Key::Control) ctrl_input.other = true;
     }
@@ -75,6 +77,8 @@ FramePlan ClientApp::update_before_panels(FrameInput& input) {
 
     // 17
     if (mode == ScreenMode::Welcome) {
+        plan.tab_backward = input.take_press({Key::Tab, false, false, true});
+        plan.tab_forward = input.take_press({Key::Tab});
         mirror_welcome();
     } else {
         announced_state.reset();

@@ -1,10 +1,13 @@
 #pragma once
 // What the drawing half of a frame works with. Drawing code only.
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/a11y/a11y_text_rows.h"
 #include "app/a11y/a11y_tree.h"
+#include "app/frame/focus_ring.h"
 #include "app/frame/gui_fonts.h"
 
 namespace orlune {
@@ -31,6 +34,8 @@ struct GuiState {
     A11yTextRows journal_rows;
     std::optional<A11yCaret> journal_caret;
     std::optional<A11yCaret> input_caret;
+    // Tab order of the welcome screen and the news panel.
+    FocusRing ring;
 };
 
 struct GuiFrame {
@@ -51,8 +56,42 @@ void draw_journal_window(ClientApp& app, FramePlan& plan, GuiFrame& gui);
 void draw_journal_view(ClientApp& app, FramePlan& plan, GuiFrame& gui);
 void draw_input_line(ClientApp& app, FramePlan& plan, GuiFrame& gui);
 void draw_welcome(ClientApp& app, FramePlan& plan, GuiFrame& gui);
-void draw_news(ClientApp& app, GuiFrame& gui);
+void draw_news(ClientApp& app, const FramePlan& plan, GuiFrame& gui);
 
 inline constexpr const char* kInputFieldLabel = "Saisie : ";
+
+// Call right after a button: makes it a stop of the focus ring, focuses it
+// when Tab reached it, and returns whether it was pressed (click, Space, or
+// Enter while it has the focus).
+bool ring_button_stop(GuiFrame& gui, const FramePlan& plan, std::uint64_t node_id, bool pressed);
+// The stop had the focus in this frame (after its ring_button_stop).
+bool ring_has_focus(const GuiFrame& gui, std::uint64_t node_id);
+
+// A long text shown as is, and walked from the keyboard as a read-only
+// field: a Tab stop, wrapped into rows at `width`.
+struct ReadOnlyText {
+    std::uint64_t node_id = 0;
+    std::string name;
+    std::string_view text;
+    float size = 0.0f;
+    Color color;
+    float width = 0.0f;
+};
+void draw_read_only_text(GuiFrame& gui, const ReadOnlyText& text);
+std::string wrap_rows(const GuiFonts& fonts, FontFamily family, float size, std::string_view text, float width);
+
+// The bottom panel's parts as they fit a given content width: the prompt
+// area grows with its rows, the hint goes below the field when it cannot
+// fit beside it.
+struct InputLineLayout {
+    float prompt_height = 0.0f;
+    float row_height = 0.0f;
+    float field_width = 0.0f;
+    bool hint_below = false;
+    float hint_height = 0.0f;
+};
+InputLineLayout input_line_layout(const ClientApp& app, const GuiFonts& fonts, float width);
+// The content height of the bottom panel; `buttons` for the command buttons.
+float input_line_height(const ClientApp& app, const InputLineLayout& layout, bool buttons);
 
 }  // namespace orlune

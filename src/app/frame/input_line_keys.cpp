@@ -14,10 +14,11 @@ InputLineKeys read_input_line_keys(FrameInput& input, bool field_focused, bool m
     }
     if (completion_present) keys.escape = input.take_press({Key::Escape});
     if (field_focused) {
-        // The toolkit's field would move the focus on Tab and undo the
-        // typing on Escape.
+        // The toolkit's field would move the focus on Tab, undo the typing
+        // on Escape and let go of the focus on Enter. The frame still sees
+        // Enter (FrameInput::enter_pressed) and sends the line.
         for (auto& event : input.keys) {
-            if (event.key == Key::Tab || event.key == Key::Escape) event.consumed = true;
+            if (event.key == Key::Tab || event.key == Key::Escape || event.key == Key::Enter) event.consumed = true;
         }
     }
     return keys;

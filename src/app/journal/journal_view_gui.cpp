@@ -15,6 +15,7 @@
 #include "app/journal/journal_words.h"
 #include "app/markup/client_markup_style.h"
 #include "app/markup/layout_from_markup.h"
+#include "app/markup/strip_formatting.h"
 #include "app/shell/window_shell.h"
 #include "common/text.h"
 
@@ -145,6 +146,7 @@ void draw_journal_view(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     const auto style = markup_style(app);
     bool first = true;
     bool animating = false;
+    std::size_t index = 0;
     for (const auto& entry : app.journal) {
         if (!first) ImGui::Dummy(ImVec2(0, kEntrySpacing));
         first = false;
@@ -157,8 +159,16 @@ void draw_journal_view(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
         LayoutJob job;
         job.wrap_width = column;
         job.first_row_min_height = 15.0f;
-        fill_layout_job_from_texts(style, std::get<TextEntry>(entry).text, job);
-        draw_layout_job(gui.fonts, job);
+        const std::string& marked = std::get<TextEntry>(entry).text;
+        fill_layout_job_from_texts(style, marked, job);
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        const ImVec2 size = draw_layout_job(gui.fonts, job);
+        // Each entry is a text of the tree; the journal window (F6) is where
+        // the keyboard reads them line by line.
+        A11yNode node = a11y_node(a11y_id("journal_entree", index++), a11y_id("window"), A11yRole::Label,
+                                  std::string(trim(strip_formatting(marked))));
+        node.bounds = {at.x, at.y, size.x, size.y};
+        gui.tree.add(std::move(node));
     }
     if (stick) ImGui::SetScrollHereY(1.0f);
     // Playing blocks in sight ask for the next frame at the display's pace.

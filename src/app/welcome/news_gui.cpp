@@ -1,19 +1,46 @@
 // The news panel beside the welcome screen.
+#include <algorithm>
+#include <string>
+
 #include <imgui.h>
 
 #include "app/client_app.h"
 #include "app/frame/gui_frame.h"
 #include "app/frame/layout_job_gui.h"
+#include "app/frame/frame_plan.h"
 #include "app/welcome/news_texts.h"
+#include "common/text.h"
 
 namespace orlune {
 namespace {
 
-void label(const GuiFonts& fonts, std::string text, float size, Color color, float wrap = 0.0f) {
+// A label and its node; `wrap` 0 keeps it on one line.
+void label(GuiFrame& gui, std::string_view key, std::string text, float size, Color color, float wrap = 0.0f) {
     LayoutJob job;
-    job.runs.push_back(TextRun{std::move(text), FontFamily::Proportional, size, color, std::nullopt, false, std::nullopt});
+    job.runs.push_back(TextRun{text, FontFamily::Proportional, size, color, std::nullopt, false, std::nullopt});
     if (wrap > 0.0f) job.wrap_width = wrap;
-    draw_layout_job(fonts, job);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 drawn = draw_layout_job(gui.fonts, job);
+    A11yNode node = a11y_node(a11y_id(key), a11y_id("window"), A11yRole::Label, std::move(text));
+    node.bounds = {at.x, at.y, drawn.x, drawn.y};
+    gui.tree.add(std::move(node));
+}
+
+// A paging button: a Tab stop with its node, pressed by click, Space or Enter.
+bool pager_button(GuiFrame& gui, const FramePlan& plan, const char* text, bool enabled) {
+    const std::uint64_t id = a11y_id(std::string("nouvelles_") + text);
+    ImGui::BeginDisabled(!enabled);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    bool pressed = ImGui::Button(text);
+    // A button that cannot be used is no stop of the Tab order.
+    if (enabled) pressed = ring_button_stop(gui, plan, id, pressed);
+    ImGui::EndDisabled();
+    A11yNode node = a11y_node(id, a11y_id("window"), A11yRole::Button, std::string(trim(text)));
+    node.enabled = enabled;
+    node.focused = ring_has_focus(gui, id);
+    node.bounds = {at.x, at.y, ImGui::GetItemRectSize().x, ImGui::GetItemRectSize().y};
+    gui.tree.add(std::move(node));
+    return pressed;
 }
 
 Color default_text_color() {
@@ -24,46 +51,41 @@ Color default_text_color() {
 
 }  // namespace
 
-void draw_news(ClientApp& app, GuiFrame& gui) {
+void draw_news(ClientApp& app, const FramePlan& plan, GuiFrame& gui) {
     const float fs = app.font_size;
     const Color accent = accent_color(app.background_color);
     const NewsPager pager = news_pager(app.news_offset, app.news.size(), app.news_total);
     ImGui::Dummy(ImVec2(0, 6));
-    label(gui.fonts, "Journal de bord", fs * 1.1f, accent);
+    label(gui, "nouvelles_titre", "Journal de bord", fs * 1.1f, accent);
     if (pager.range) {
         ImGui::SameLine();
-        label(gui.fonts, *pager.range, fs * 0.8f, with_alpha(app.foreground_color, 0.6f));
+        label(gui, "nouvelles_plage", *pager.range, fs * 0.8f, with_alpha(app.foreground_color, 0.6f));
     }
     ImGui::Dummy(ImVec2(0, 4));
     if (pager.show_buttons) {
         std::optional<std::uint64_t> request;
         ScopedFont font(gui.fonts, FontFamily::Proportional, fs * 0.9f);
-        ImGui::BeginDisabled(!pager.older_enabled);
-        if (ImGui::Button(" ‹ précédents ")) request = pager.older_offset;
-        ImGui::EndDisabled();
+        if (pager_button(gui, plan, " ‹ précédents ", pager.older_enabled)) request = pager.older_offset;
         ImGui::SameLine();
-        ImGui::BeginDisabled(!pager.newer_enabled);
-        if (ImGui::Button(" suivants › ") && !request) request = pager.newer_offset;
-        ImGui::EndDisabled();
+        if (pager_button(gui, plan, " suivants › ", pager.newer_enabled) && !request) request = pager.newer_offset;
         ImGui::SameLine();
-        ImGui::BeginDisabled(!pager.latest_enabled);
-        if (ImGui::Button(" » ") && !request) request = 0;
-        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
-            ImGui::SetTooltip("Revenir aux plus récents");
-        }
-        ImGui::EndDisabled();
+        if (pager_button(gui, plan, " » ", pager.latest_enabled) && !request) request = 0;
+        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("Revenir aux plus récents");
         ImGui::Dummy(ImVec2(0, 4));
         if (request) app.send_request(proto::NewsRequest{*request});
     }
     ImGui::Separator();
     ImGui::BeginChild("##articles");
     const float wrap = ImGui::GetContentRegionAvail().x;
-    for (const auto& article : app.news) {
+    for (std::size_t i = 0; i < app.news.size(); ++i) {
+        const auto& article = app.news[i];
+        const std::string key = "nouvelle_" + std::to_string(app.news_offset + i);
         ImGui::Dummy(ImVec2(0, 8));
-        label(gui.fonts, news_header_text(article), fs * 0.85f, with_alpha(app.foreground_color, 0.6f), wrap);
-        label(gui.fonts, article.title, fs, accent, wrap);
+        label(gui, key + "_date", news_header_text(article), fs * 0.85f, with_alpha(app.foreground_color, 0.6f), wrap);
+        label(gui, key + "_titre", article.title, fs, accent, wrap);
         ImGui::Dummy(ImVec2(0, 2));
-        label(gui.fonts, article.body, fs * 0.9f, default_text_color(), wrap);
+        draw_read_only_text(gui, {a11y_id(key + "_texte"), article.title, article.body, fs * 0.9f, default_text_color(),
+                                  std::max(wrap, 1.0f)});
         ImGui::Dummy(ImVec2(0, 8));
         ImGui::Separator();
     }

@@ -73,21 +73,17 @@ void draw_welcome(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
         ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (ImGui::GetContentRegionAvail().x - size.x) / 2));
         const ImVec2 at = ImGui::GetCursorScreenPos();
         activated = ImGui::Button((label + "###entrer").c_str(), size);
+        const std::uint64_t button_id = a11y_id("accueil_bouton");
         if (!app.welcome_focused) {
             // Once per visit, a keyboard user lands on the button.
-            ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
-            ImGui::FocusWindow(ImGui::GetCurrentWindow());
-            GImGui->NavDisableHighlight = false;
+            gui.state.ring.target = button_id;
             app.welcome_focused = true;
         }
-        const bool focused = ImGui::IsItemFocused();
-        // Enter activates the focused button as Space does.
-        if (focused && plan.enter) activated = true;
+        activated = ring_button_stop(gui, plan, button_id, activated);
         ImGui::PopStyleVar(2);
         ImGui::PopStyleColor(5);
-        A11yNode button = a11y_node(a11y_id("accueil_bouton"), a11y_id("window"), A11yRole::Button,
-                                    std::string(trim(label)));
-        button.focused = focused;
+        A11yNode button = a11y_node(button_id, a11y_id("window"), A11yRole::Button, std::string(trim(label)));
+        button.focused = ring_has_focus(gui, button_id);
         button.bounds = {at.x, at.y, size.x, size.y};
         gui.tree.add(std::move(button));
     }
@@ -100,30 +96,45 @@ void draw_welcome(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
                                   static_cast<std::uint8_t>(ImGui::GetStyle().Colors[ImGuiCol_Text].y * 255),
                                   static_cast<std::uint8_t>(ImGui::GetStyle().Colors[ImGuiCol_Text].z * 255), 255};
         job.wrap_width = ImGui::GetContentRegionAvail().x;
-        draw_layout_job(gui.fonts, job);
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        const ImVec2 size = draw_layout_job(gui.fonts, job);
+        A11yNode notice = a11y_node(a11y_id("accueil_refus"), a11y_id("window"), A11yRole::Label, *app.refused_notice);
+        notice.bounds = {at.x, at.y, size.x, size.y};
+        gui.tree.add(std::move(notice));
     }
     space(22);
 
     const float avail = ImGui::GetContentRegionAvail().x;
     const float column = std::min(fs * 0.62f * 78.0f, avail - 24.0f);
     const float indent = round_32nd(std::max(0.0f, (avail - column) / 2));
-    auto column_line = [&](const std::string& text, float size, Color color) {
-        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + indent);
-        LayoutJob job = one_run(text, size, color);
-        job.wrap_width = std::max(column, 1.0f);
-        draw_layout_job(gui.fonts, job);
-    };
-    for (auto line : split_lines(welcome_texts().introduction)) {
-        if (trim(line).empty()) {
-            space(round_32nd(fs * 0.6f));
-        } else {
-            column_line(std::string(line), fs, app.foreground_color);
+    // Each paragraph is one read-only text: read whole, or line by line and
+    // word by word once the keyboard is in it.
+    auto paragraphs = [&](std::string_view name, std::string_view text, float size, Color color, float gap) {
+        std::size_t index = 0;
+        std::string paragraph;
+        auto flush = [&] {
+            if (paragraph.empty()) return;
+            if (index > 0) space(gap);
+            ImGui::SetCursorPosX(ImGui::GetCursorPosX() + indent);
+            draw_read_only_text(gui, {a11y_id(name, index++), {}, paragraph, size, color, std::max(column, 1.0f)});
+            paragraph.clear();
+        };
+        for (auto line : split_lines(text)) {
+            if (trim(line).empty()) {
+                flush();
+                continue;
+            }
+            if (!paragraph.empty()) paragraph += '\n';
+            paragraph += line;
         }
-    }
+        flush();
+    };
+    paragraphs("accueil_intro", welcome_texts().introduction, fs, app.foreground_color, round_32nd(fs * 0.6f));
     space(round_32nd(fs));
 
     {
         const std::string toggle = app.legal_open ? "▾ Mentions légales" : "▸ Mentions légales";
+        const std::uint64_t toggle_id = a11y_id("accueil_mentions");
         ScopedFont font(gui.fonts, FontFamily::Proportional, fs * 0.9f);
         ImGui::SetCursorPosX(ImGui::GetCursorPosX() + indent);
         ImGui::PushStyleColor(ImGuiCol_Text, to_imvec4(with_alpha(app.foreground_color, 0.7f)));
@@ -131,20 +142,22 @@ void draw_welcome(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
         ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(1, 1, 1, 0.05f));
         ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(1, 1, 1, 0.1f));
         ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, 0));
-        if (ImGui::Button((toggle + "###mentions").c_str())) app.legal_open = !app.legal_open;
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        const bool clicked = ImGui::Button((toggle + "###mentions").c_str());
         if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+        if (ring_button_stop(gui, plan, toggle_id, clicked)) app.legal_open = !app.legal_open;
+        A11yNode node = a11y_node(toggle_id, a11y_id("window"), A11yRole::Button, "Mentions légales");
+        node.expanded = app.legal_open;
+        node.focused = ring_has_focus(gui, toggle_id);
+        node.bounds = {at.x, at.y, ImGui::GetItemRectSize().x, ImGui::GetItemRectSize().y};
+        gui.tree.add(std::move(node));
         ImGui::PopStyleVar();
         ImGui::PopStyleColor(4);
     }
     if (app.legal_open) {
         space(round_32nd(fs * 0.4f));
-        for (auto line : split_lines(welcome_texts().legal)) {
-            if (trim(line).empty()) {
-                space(round_32nd(fs * 0.5f));
-            } else {
-                column_line(std::string(line), fs * 0.85f, with_alpha(app.foreground_color, 0.75f));
-            }
-        }
+        paragraphs("accueil_mentions_texte", welcome_texts().legal, fs * 0.85f,
+                   with_alpha(app.foreground_color, 0.75f), round_32nd(fs * 0.5f));
     }
     space(24);
 }
