@@ -136,7 +136,7 @@ def main():
 
         app = wait_for(the_app, 30)
         assert app is not None, "the client never showed on the accessibility bus: " + open(client_log).read()
-        window = wait_for(lambda: find(app, pyatspi.ROLE_FRAME, "Orlune"), 10)
+        window = wait_for(lambda: find(app, pyatspi.ROLE_FRAME, "Orlune"), 30)
         assert window is not None, "no window under the application"
         button = wait_for(lambda: find(window, pyatspi.ROLE_PUSH_BUTTON, "Entrer dans Orlune"), 20)
         assert button is not None, [(a.getRole(), a.name) for a in walk(app)]

@@ -206,7 +206,10 @@ void draw_input_line(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     }
 
     const double now = plan.now;
-    bool release_focus = false;
+    // A mask that came with this frame's messages: the hand-off starts next
+    // frame; the field in its new form must not take the focus before it.
+    bool release_focus = app.seen_mask && *app.seen_mask != app.mask;
+    if (release_focus && app.platform.shell) app.platform.shell->request_repaint();
     if (app.focus_input_at) {
         if (*app.focus_input_at > now) {
             release_focus = true;
