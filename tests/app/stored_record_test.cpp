@@ -87,7 +87,12 @@ TEST(ServerUrl, WarnsOfAnAddressItIgnores) {
         {"ws://127.0.0.1:4000/ws", {}},
         {"http://autre",
          {"ORLUNE_SERVEUR ignoré, ce n'est pas une adresse ws:// ou wss:// : « http://autre »"}},
+#ifdef _WIN32
+        // Windows holds no empty variable: setting one removes it.
+        {"", {}},
+#else
         {"", {"ORLUNE_SERVEUR ignoré, ce n'est pas une adresse ws:// ou wss:// : «  »"}},
+#endif
         {"ws\xff://x",
          {"ORLUNE_SERVEUR ignoré, ce n'est pas une adresse ws:// ou wss:// : « ws\uFFFD://x »"}},
     };
