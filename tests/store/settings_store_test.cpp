@@ -201,12 +201,18 @@ TEST(SettingsStore, BackgroundSavesNeverShowAHalfFileAndTheCloseSaveComesLast) {
         while (!done) {
             // Windows refuses to open a file in the instant it is replaced;
             // what matters is that an opened file is always whole.
-            std::ifstream in(file, std::ios::binary);
-            if (!in) continue;
-            const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-            const auto json = nlohmann::json::parse(bytes, nullptr, false);
-            if (!json.is_object() || json.size() != 2) ++torn;
-            ++reads;
+            {
+                std::ifstream in(file, std::ios::binary);
+                if (in) {
+                    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+                    const auto json = nlohmann::json::parse(bytes, nullptr, false);
+                    if (!json.is_object() || json.size() != 2) ++torn;
+                    ++reads;
+                }
+            }
+            // Like a scanner or a backup tool, let go between looks: on
+            // Windows a file held open without pause can never be replaced.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
 
