@@ -9,23 +9,20 @@ through the word jumps.
 """
 import argparse
 import os
-import signal
 import subprocess
 import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
+import gui_session  # noqa: E402
+from gui_session import Client, DemoWorld, client_env, cpu_seconds, stop_process, xdotool  # noqa: E402
+
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
 
 def wait_for(predicate, timeout, step=0.05):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        value = predicate()
-        if value:
-            return value
-        pump(step)
-    return None
+    return gui_session.wait_for(predicate, timeout, step, pause=pump)
 
 
 def pump(seconds):
@@ -37,16 +34,6 @@ def pump(seconds):
         while ctx.pending():
             ctx.iteration(False)
         time.sleep(0.01)
-
-
-def xdotool(*args):
-    return subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=20)
-
-
-def cpu_seconds(stat_path):
-    with open(stat_path) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def bridge_thread(pid):
@@ -117,25 +104,15 @@ def main():
         pyatspi.Registry.registerEventListener(on_event, "object:state-changed:focused", "object:announcement",
                                                "object:text-caret-moved", "object:text-selection-changed")
 
-        env = dict(os.environ, PYTHONUNBUFFERED="1")
-        demo = subprocess.Popen(["/usr/bin/python3", args.demo, "--host", "127.0.0.1", "--port", "0"],
-                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env)
-        ready = demo.stdout.readline().strip()
-        assert ready.startswith("ready "), f"demo world did not start: {ready!r}"
-        client_env = dict(os.environ, ORLUNE_SERVEUR=ready.split()[1], HOME=work,
-                          XDG_DATA_HOME=os.path.join(work, "data"), XDG_RUNTIME_DIR=work,
-                          SDL_AUDIODRIVER="dummy",
-                          ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0:intercept_strstr=0")
-        client_log = os.path.join(work, "client.log")
-        client = subprocess.Popen([args.client], env=client_env, stdout=subprocess.DEVNULL,
-                                  stderr=open(client_log, "w"))
+        demo = DemoWorld(args.demo, work)
+        client = Client(args.client, client_env(demo.url, work), work)
 
         def the_app():
-            assert client.poll() is None, "the client stopped: " + open(client_log).read()
+            assert client.proc.poll() is None, "the client stopped: " + client.log()
             return next((a for a in children(desktop) if a is not None and a.name == "Orlune"), None)
 
         app = wait_for(the_app, 30)
-        assert app is not None, "the client never showed on the accessibility bus: " + open(client_log).read()
+        assert app is not None, "the client never showed on the accessibility bus: " + client.log()
         window = wait_for(lambda: find(app, pyatspi.ROLE_FRAME, "Orlune"), 30)
         assert window is not None, "no window under the application"
         button = wait_for(lambda: find(window, pyatspi.ROLE_PUSH_BUTTON, "Entrer dans Orlune"), 20)
@@ -309,18 +286,14 @@ def main():
         assert "\n".join(rows) == text
         assert walk_seconds < 10, f"the tree took {walk_seconds:.1f} s to read"
 
-        client.send_signal(signal.SIGTERM)
-        assert client.wait(timeout=20) == 0, "the client did not close cleanly: " + open(client_log).read()
+        assert client.close() == 0, "the client did not close cleanly: " + client.log()
         return 0
     finally:
-        for proc in (client, demo, launcher):
-            if proc and proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
+        if client:
+            client.stop()
+        if demo:
+            demo.stop()
+        stop_process(launcher)
 
 
 if __name__ == "__main__":

@@ -10,10 +10,10 @@ import argparse
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
-from play_test import received_texts, screenshot, wait_for, xdotool
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
+from gui_session import Session, cpu_seconds, screenshot, xdotool  # noqa: E402
 
 WIDTH, HEIGHT = 1280, 800
 BORDER = "#3fd0a0"  # the demo world's frame colour
@@ -45,12 +45,6 @@ def longest_row_share(path, colour, crop, fuzz="12%"):
     return max(shares, default=0.0)
 
 
-def cpu_seconds(stat_path):
-    with open(stat_path) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--client", required=True)
@@ -58,52 +52,19 @@ def main():
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
 
-    work = tempfile.mkdtemp(prefix="orlune-lists-")
-    log_path = os.path.join(work, "received.jsonl")
-    demo = subprocess.Popen(
-        ["/usr/bin/python3", args.demo, "--host", "127.0.0.1", "--port", "0", "--log-received", log_path],
-        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=dict(os.environ, PYTHONUNBUFFERED="1"))
-    client = None
-    try:
-        ready = demo.stdout.readline().strip()
-        assert ready.startswith("ready "), f"demo world did not start: {ready!r}"
-        client_env = dict(os.environ, ORLUNE_SERVEUR=ready.split()[1], HOME=work,
-                          XDG_DATA_HOME=os.path.join(work, "data"), XDG_RUNTIME_DIR=work, SDL_AUDIODRIVER="dummy",
-                          ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0:intercept_strstr=0")
-        client_log = os.path.join(work, "client.log")
-        client = subprocess.Popen([args.client], env=client_env, stdout=subprocess.DEVNULL,
-                                  stderr=open(client_log, "w"))
-        window = wait_for(lambda: xdotool("search", "--name", "^Orlune", check=False).stdout.split(), 30)
-        assert window, "the client window did not appear: " + open(client_log).read()
-        xdotool("windowmove", window[0], "0", "0", check=False)
-        xdotool("windowsize", window[0], str(WIDTH), str(HEIGHT), check=False)
-        xdotool("windowfocus", window[0], check=False)
-        assert wait_for(lambda: received_texts(log_path), 20), "the client never greeted the server"
-
-        def typed():
-            return [t for t in received_texts(log_path) if not t.startswith("&REQ")]
-
-        def send(line):
-            # The password is logged masked: count the typed lines instead.
-            count = len(typed())
-            xdotool("type", "--delay", "30", line)
-            xdotool("key", "Return")
-            assert wait_for(lambda: len(typed()) > count, 15), f"the server never got {line!r}"
-
-        xdotool("key", "Return")  # the welcome screen's button
-        time.sleep(1.0)
-        # The field leaves and takes back the focus as it turns masked and
-        # plain again: keys typed meanwhile would be lost.
-        send("Lucie")
-        time.sleep(1.0)
-        send("secret")
-        time.sleep(1.0)
-        send("anim color_wipe cadre")
-        assert "anim color_wipe cadre" in typed(), typed()
+    with Session(args.client, args.demo, "orlune-lists-") as s:
+        window = s.client.find_window()
+        xdotool("windowmove", window, "0", "0")
+        xdotool("windowsize", window, str(WIDTH), str(HEIGHT))
+        xdotool("windowfocus", window)
+        assert s.greeted(), "the client never greeted the server"
+        s.log_in()
+        s.send("anim color_wipe cadre")
+        assert "anim color_wipe cadre" in s.demo.typed(), s.demo.typed()
         time.sleep(3.0)  # 1.5 s of animation, then at rest
 
         # At rest the window draws nothing: its thread takes no CPU.
-        window_thread = f"/proc/{client.pid}/task/{client.pid}/stat"
+        window_thread = f"/proc/{s.client.pid}/task/{s.client.pid}/stat"
         before = cpu_seconds(window_thread)
         time.sleep(2.0)
         idle_cpu = cpu_seconds(window_thread) - before
@@ -122,16 +83,7 @@ def main():
         assert right_ink > 0.005, "the right panel shows no lists"
         assert left_ink > 0.005, "the left panel shows no lists"
         assert idle_cpu < 0.2, f"the client draws frames after the block came to rest: {idle_cpu:.3f} s in 2 s"
-        return 0
-    finally:
-        if client and client.poll() is None:
-            client.kill()
-            client.wait()
-        demo.terminate()
-        try:
-            demo.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            demo.kill()
+    return 0
 
 
 if __name__ == "__main__":

@@ -13,7 +13,6 @@ texts go to Speech Dispatcher beside Orca, since Orca 43 does not listen to
 the window's announcements.
 """
 import argparse
-import json
 import os
 import pty
 import re
@@ -24,6 +23,9 @@ import tempfile
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
+from gui_session import Client, DemoWorld, client_env, wait_for, xdotool  # noqa: E402
+
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 SPEECHD_MODULES = "/usr/lib/speech-dispatcher-modules"
 URGENT = "Urgence : un portail s'effondre sur la place !"
@@ -32,19 +34,6 @@ ROOM = [
     "Une vaste place pavée entoure une fontaine de pierre bleue. Trois grands portails de lumière y "
     "bourdonnent doucement, ouverts sur des terres lointaines.",
 ]
-
-
-def wait_for(predicate, timeout, step=0.05):
-    end = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value or time.monotonic() >= end:
-            return value
-        time.sleep(step)
-
-
-def xdotool(*args):
-    return subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=20)
 
 
 def gdbus(*args):
@@ -158,32 +147,19 @@ def main():
         orca = Orca(work, env)
         procs.append(orca.proc)
 
-        received = os.path.join(work, "received.jsonl")
-        demo = subprocess.Popen(["/usr/bin/python3", args.demo, "--host", "127.0.0.1", "--port", "0",
-                                 "--screen-reader", "--log-received", received],
-                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env)
-        procs.append(demo)
-        ready = demo.stdout.readline().strip()
-        assert ready.startswith("ready "), f"demo world did not start: {ready!r}"
-
-        def sent_to_game():
-            if not os.path.exists(received):
-                return []
-            with open(received, encoding="utf-8") as f:
-                return [r.get("text", "") for r in map(json.loads, f) if r.get("kind") == "text"]
+        demo = DemoWorld(args.demo, work, "--screen-reader", env=env)
+        procs.append(demo.proc)
+        sent_to_game = demo.texts
 
         # Orca takes a few seconds to start: the client starts meanwhile,
         # and the session begins once Orca listens.
-        client_log = os.path.join(work, "client.log")
-        client_env = dict(env, ORLUNE_SERVEUR=ready.split()[1], SDL_AUDIODRIVER="dummy", ORLUNE_LOG="debug",
-                          ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0:intercept_strstr=0")
         start_mark = orca.mark()
-        client = subprocess.Popen([args.client], env=client_env, stdout=subprocess.DEVNULL,
-                                  stderr=open(client_log, "w"))
-        procs.insert(0, client)
+        client = Client(args.client, client_env(demo.url, work, base=env, ORLUNE_LOG="debug"), work)
+        client_log = client.log_path
+        procs.insert(0, client.proc)
         assert wait_for(orca.ready, 180), "Orca did not start:\n" + "\n".join(orca.lines[-50:])
         x_window = wait_for(lambda: xdotool("search", "--name", "^Orlune$").stdout.split(), 30)
-        assert x_window, "no client window: " + open(client_log).read()
+        assert x_window, "no client window: " + client.log()
         print(f"Orca and the client ready after {time.monotonic() - started:.1f} s")
 
         def heard_by_orca(needle, since, timeout=15):
