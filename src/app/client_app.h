@@ -209,6 +209,9 @@ public:
     void review_keys_step(const ReviewKeys& keys);
     void journal_window_keys(FrameInput& input, FramePlan& plan);
     void mask_focus_step(double now);
+    // While the input field hands the focus over after a mask change, no
+    // field has the keyboard: keys must wait for it rather than be lost.
+    bool input_handoff_pending(double now) const;
     void apply_input_line_keys(const InputLineKeys& keys, FramePlan& plan);
     // The alarm banner's button: empties the list and tells the server.
     void dismiss_alarms();

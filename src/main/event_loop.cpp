@@ -58,15 +58,27 @@ bool is_enter(const SDL_Event& e) {
     return e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER;
 }
 
+bool is_typing(const SDL_Event& e) {
+    return is_key_event(e) || e.type == SDL_TEXTINPUT || e.type == SDL_TEXTEDITING;
+}
+
+// Events a frame can take now: while typing is held, a key waits at the
+// front of the queue and everything behind it waits too, in order.
+bool frame_ready(const std::deque<SDL_Event>& queue, bool hold_typing) {
+    return !queue.empty() && !(hold_typing && is_typing(queue.front()));
+}
+
 // The events of one frame: up to the first release of a key pressed in the
 // same batch, so the toolkit (which reads key states, not presses) sees
 // every press; and up to Enter, so what is typed after it goes to the next
-// line, not into the one being sent.
-std::vector<SDL_Event> take_batch(std::deque<SDL_Event>& queue) {
+// line, not into the one being sent. With hold_typing, up to the first key
+// or text: it stays queued for a frame that has a field to take it.
+std::vector<SDL_Event> take_batch(std::deque<SDL_Event>& queue, bool hold_typing) {
     std::vector<SDL_Event> batch;
     std::set<SDL_Scancode> pressed;
     while (!queue.empty()) {
         const SDL_Event& e = queue.front();
+        if (hold_typing && is_typing(e)) break;
         if (e.type == SDL_KEYUP && pressed.count(e.key.keysym.scancode)) break;
         if (e.type == SDL_KEYDOWN) pressed.insert(e.key.keysym.scancode);
         batch.push_back(e);
@@ -185,7 +197,8 @@ void run_event_loop(const LoopParts& parts) {
     bool running = true;
 
     while (running) {
-        if (queue.empty() && extra_frames == 0) {
+        const bool hold_typing = app.input_handoff_pending(SdlWindowShell::clock_seconds());
+        if (!frame_ready(queue, hold_typing) && extra_frames == 0) {
             const double now = SdlWindowShell::clock_seconds();
             double wait = last_save + kSaveEvery - now;
             if (auto deadline = shell.next_deadline()) wait = std::min(wait, *deadline - now);
@@ -207,9 +220,9 @@ void run_event_loop(const LoopParts& parts) {
         }
         const auto deadline = shell.next_deadline();
         const bool due = deadline && *deadline <= now;
-        if (queue.empty() && extra_frames == 0 && !due) continue;
+        if (!frame_ready(queue, hold_typing) && extra_frames == 0 && !due) continue;
 
-        auto batch = take_batch(queue);
+        auto batch = take_batch(queue, app.input_handoff_pending(now));
         bool had_input = false;
         FrameInput input = read_input(batch, parts, gui_state, had_input);
         if (input.close_requested) SDL_HideWindow(parts.window);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "app/client_app.h"
@@ -39,6 +40,33 @@ TEST(MaskFocus, ChangeHandsFocusBackAfterAFifthOfASecond) {
     app.mask_focus_step(4.0);
     EXPECT_DOUBLE_EQ(app.focus_input_at.value_or(0), 4.2);
     EXPECT_EQ(shell->repaints, 2);
+}
+
+TEST(MaskFocus, KeysWaitWhileNoFieldHasTheKeyboard) {
+    struct Case {
+        const char* what;
+        std::optional<bool> seen_mask;
+        bool mask;
+        std::optional<double> focus_input_at;
+        double now;
+        bool pending;
+    };
+    const Case cases[] = {
+        {"before the first frame", std::nullopt, true, std::nullopt, 1.0, false},
+        {"mask unchanged", false, false, std::nullopt, 1.0, false},
+        {"mask just came, hand-off not started", false, true, std::nullopt, 1.0, true},
+        {"plain again, not started", true, false, std::nullopt, 1.0, true},
+        {"during the hand-off", true, true, 2.2, 2.1, true},
+        {"hand-off over", true, true, 2.2, 2.2, false},
+        {"long over", true, true, 2.2, 9.0, false},
+    };
+    for (const auto& c : cases) {
+        ClientApp app{Platform{}};
+        app.seen_mask = c.seen_mask;
+        app.mask = c.mask;
+        app.focus_input_at = c.focus_input_at;
+        EXPECT_EQ(app.input_handoff_pending(c.now), c.pending) << c.what;
+    }
 }
 
 }  // namespace

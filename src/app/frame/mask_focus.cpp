@@ -16,4 +16,9 @@ void ClientApp::mask_focus_step(double now) {
     }
 }
 
+bool ClientApp::input_handoff_pending(double now) const {
+    if (seen_mask && *seen_mask != mask) return true;
+    return focus_input_at && *focus_input_at > now;
+}
+
 }  // namespace orlune
