@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
-#include <set>
 #include <vector>
 
 #include <SDL_opengl.h>
@@ -15,6 +14,7 @@
 #include "app/a11y/a11y_tree.h"
 #include "app/a11y/screen_reader_key_gate.h"
 #include "app/client_app.h"
+#include "app/frame/event_batch.h"
 #include "app/frame/frame_input.h"
 #include "app/frame/frame_plan.h"
 #include "app/frame/gui_frame.h"
@@ -58,32 +58,40 @@ bool is_enter(const SDL_Event& e) {
     return e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER;
 }
 
-bool is_typing(const SDL_Event& e) {
-    return is_key_event(e) || e.type == SDL_TEXTINPUT || e.type == SDL_TEXTEDITING;
+BatchEvent batch_event(const SDL_Event& e) {
+    BatchEvent b;
+    switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const auto mod = e.key.keysym.mod;
+        b.kind = e.type == SDL_KEYDOWN ? BatchEvent::Kind::KeyPress : BatchEvent::Kind::KeyRelease;
+        b.scancode = static_cast<int>(e.key.keysym.scancode);
+        b.enter = is_enter(e);
+        b.ctrl = (mod & KMOD_CTRL) != 0;
+        b.alt = (mod & KMOD_ALT) != 0;
+        b.shift = (mod & KMOD_SHIFT) != 0;
+        b.super = (mod & KMOD_GUI) != 0;
+        break;
+    }
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING: b.kind = BatchEvent::Kind::Text; break;
+    default: break;
+    }
+    return b;
 }
 
-// Events a frame can take now: while typing is held, a key waits at the
-// front of the queue and everything behind it waits too, in order.
+// Whether a frame can take anything now: a held key at the front of the
+// queue keeps everything behind it waiting, in order.
 bool frame_ready(const std::deque<SDL_Event>& queue, bool hold_typing) {
-    return !queue.empty() && !(hold_typing && is_typing(queue.front()));
+    return !queue.empty() && EventBatch(hold_typing).take(batch_event(queue.front()));
 }
 
-// The events of one frame: up to the first release of a key pressed in the
-// same batch, so the toolkit (which reads key states, not presses) sees
-// every press; and up to Enter, so what is typed after it goes to the next
-// line, not into the one being sent. With hold_typing, up to the first key
-// or text: it stays queued for a frame that has a field to take it.
 std::vector<SDL_Event> take_batch(std::deque<SDL_Event>& queue, bool hold_typing) {
     std::vector<SDL_Event> batch;
-    std::set<SDL_Scancode> pressed;
-    while (!queue.empty()) {
-        const SDL_Event& e = queue.front();
-        if (hold_typing && is_typing(e)) break;
-        if (e.type == SDL_KEYUP && pressed.count(e.key.keysym.scancode)) break;
-        if (e.type == SDL_KEYDOWN) pressed.insert(e.key.keysym.scancode);
-        batch.push_back(e);
+    EventBatch rule(hold_typing);
+    while (!queue.empty() && rule.take(batch_event(queue.front()))) {
+        batch.push_back(queue.front());
         queue.pop_front();
-        if (batch.back().type == SDL_KEYDOWN && is_enter(batch.back())) break;
     }
     return batch;
 }
@@ -244,7 +252,7 @@ void run_event_loop(const LoopParts& parts) {
         std::size_t key_index = 0;
         for (auto& e : batch) {
             if (e.type == parts.wake_event) continue;
-            if (is_key_event(e) && input.keys[key_index++].consumed) continue;
+            if (is_key_event(e) && !input.reaches_toolkit(key_index++)) continue;
             ImGui_ImplSDL2_ProcessEvent(&e);
             if (is_key_event(e)) {
                 // The backend reads the live modifiers, which already know of

@@ -47,6 +47,20 @@ TEST(FrameInput, EnterCountsWithAnyModifierAndStaysForTheToolkit) {
     EXPECT_FALSE(input.keys[0].consumed);
 }
 
+TEST(FrameInput, ReleasesAlwaysReachTheToolkit) {
+    // Enter pressed on the welcome screen's button, released once the
+    // game's field has the keyboard: the toolkit saw the press and must see
+    // the release, or it holds Enter down and the field keeps letting go.
+    FrameInput input;
+    input.keys = {KeyEvent{Key::Enter, false}, press(Key::Enter), KeyEvent{Key::Tab, false}, press(Key::Other)};
+    read_input_line_keys(input, true, false, false);
+    EXPECT_TRUE(input.keys[0].consumed);
+    EXPECT_TRUE(input.reaches_toolkit(0));
+    EXPECT_FALSE(input.reaches_toolkit(1));
+    EXPECT_TRUE(input.reaches_toolkit(2));
+    EXPECT_TRUE(input.reaches_toolkit(3));
+}
+
 TEST(InputLineKeys, ShiftTabIsNotAlsoTab) {
     FrameInput input;
     input.keys = {press(Key::Tab, false, false, true)};

@@ -28,6 +28,8 @@ bool FrameInput::enter_pressed() const {
     return false;
 }
 
+bool FrameInput::reaches_toolkit(std::size_t i) const { return !keys[i].consumed || !keys[i].pressed; }
+
 void HeldModifiers::follow(const std::vector<KeyEvent>& keys) {
     if (keys.empty()) return;
     ctrl = keys.back().ctrl;

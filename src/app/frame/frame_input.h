@@ -2,6 +2,7 @@
 // One frame's input, read from the platform events before the toolkit sees
 // them. Keys taken by the client's own logic are marked consumed and never
 // reach the toolkit.
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -46,6 +47,10 @@ struct FrameInput {
     bool take_press(Chord chord);
     // Enter pressed, whatever the modifiers; left for the toolkit.
     bool enter_pressed() const;
+    // Whether the toolkit gets the key event at index i. A release always
+    // does: one it missed would leave a key it saw pressed held down for
+    // ever, repeating (a held Enter keeps ending the field's editing).
+    bool reaches_toolkit(std::size_t i) const;
 };
 
 bool chord_matches(const KeyEvent& event, Chord chord);
