@@ -1,0 +1,235 @@
+// The panels laid out headless with the toolkit and the embedded fonts;
+// what they show is read back from the accessibility tree and the layout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "app/a11y/a11y_tree.h"
+#include "app/client_app.h"
+#include "app/frame/frame_input.h"
+#include "app/frame/frame_plan.h"
+#include "app/frame/gui_frame.h"
+#include "app/welcome/welcome_text_assets.h"
+#include "font_atlas.h"
+
+namespace orlune {
+namespace {
+
+class Headless {
+public:
+    explicit Headless(float font_size) {
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+        // No platform back-end: any key slots do, as no key reaches the toolkit.
+        for (int k = 0; k < ImGuiKey_COUNT; ++k) io.KeyMap[k] = k;
+        ImGui::StyleColorsDark();
+        fonts_ = build_font_atlas(font_size);
+        unsigned char* pixels = nullptr;
+        int w = 0;
+        int h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        app.connect_started = true;
+        app.conn_state = ConnState::Online;
+        app.font_size = font_size;
+        app.platform.utc_offset_seconds = [] { return 0L; };
+    }
+    ~Headless() { ImGui::DestroyContext(); }
+
+    // One frame of the given size, with these keys.
+    const A11yTree& frame(float width, float height, std::vector<KeyEvent> keys = {}) {
+        FrameInput input;
+        input.time = now_ += 0.1;
+        input.width = width;
+        input.height = height;
+        input.keys = std::move(keys);
+        input.input_field_focused = state_.input_focused;
+        FramePlan plan = app.update_before_panels(input);
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(width, height);
+        io.DeltaTime = 0.1f;
+        ImGui::NewFrame();
+        tree_.clear();
+        GuiFrame gui{fonts_, state_, tree_};
+        draw_panels(app, plan, gui);
+        app.update_after_panels(plan);
+        draw_overlays(app, plan, gui);
+        ImGui::Render();
+        return tree_;
+    }
+
+    ClientApp app{Platform{}};
+
+private:
+    GuiFonts fonts_;
+    GuiState state_;
+    A11yTree tree_;
+    double now_ = 0.0;
+};
+
+const A11yNode* with_label(const A11yTree& tree, A11yRole role, std::string_view start) {
+    for (const auto& node : tree.nodes) {
+        if (node.role == role && node.label.starts_with(start)) return &node;
+    }
+    return nullptr;
+}
+
+std::vector<const A11yNode*> with_role(const A11yTree& tree, A11yRole role) {
+    std::vector<const A11yNode*> found;
+    for (const auto& node : tree.nodes) {
+        if (node.role == role && node.parent == a11y_id("window")) found.push_back(&node);
+    }
+    return found;
+}
+
+const A11yNode* focused(const A11yTree& tree) { return tree.focus ? tree.find(*tree.focus) : nullptr; }
+
+float top_of_window(const char* name) {
+    ImGuiWindow* window = ImGui::FindWindowByName(name);
+    return window ? window->Pos.y : -1.0f;
+}
+
+TEST(Panels, PromptAreaShowsEveryRowOfTheLongestPrompts) {
+    struct Case {
+        const char* name;
+        float font_size;
+        float width;
+        std::string prompt;
+    };
+    const Case cases[] = {
+        {"three lines at 20", 20.0f, 1280.0f, "Lucie — Place du Beffroi\nPV 42/42 · Mana 17/17\nOr 12"},
+        {"a wrapped line", 15.0f, 800.0f, "&CLR[#3fd0a0]Lucie&ECL " + std::string(120, 'a') + " fin\nPV 42/42"},
+        {"one line", 15.0f, 800.0f, "PV 42/42"},
+    };
+    for (const auto& c : cases) {
+        Headless gui(c.font_size);
+        gui.app.in_game = true;
+        gui.app.prompt = c.prompt;
+        gui.frame(c.width, 800);
+        const A11yTree& tree = gui.frame(c.width, 800);
+        const A11yNode* prompt = with_label(tree, A11yRole::Label, c.prompt.starts_with("&") ? "Lucie" : c.prompt.substr(0, 5));
+        ASSERT_NE(prompt, nullptr) << c.name;
+        const A11yNode* field = with_label(tree, A11yRole::TextInput, "Saisie");
+        ASSERT_NE(field, nullptr) << c.name;
+        // The whole prompt lies inside the bottom panel, above the field.
+        EXPECT_GE(prompt->bounds.y, top_of_window("##bas")) << c.name;
+        EXPECT_LE(prompt->bounds.y + prompt->bounds.height, field->bounds.y) << c.name;
+        EXPECT_GE(prompt->bounds.height, c.font_size * 0.9f) << c.name;
+    }
+}
+
+TEST(Panels, HintFitsBesideTheFieldOrWrapsBelowIt) {
+    struct Case {
+        const char* name;
+        float width;
+        bool completion;
+    };
+    for (const Case c : {Case{"return hint, 800", 800, false}, Case{"return hint, 1280", 1280, false},
+                         Case{"candidates, 800", 800, true}, Case{"candidates, 1280", 1280, true}}) {
+        Headless gui(15.0f);
+        gui.app.in_game = true;
+        gui.app.prompt = "PV 42/42";
+        if (c.completion) {
+            gui.app.input = "attaquer";
+            gui.app.completion = Completion{"", "att", {"attaquer", "attendre", "atteler", "attacher", "attiser"},
+                                            "attaquer", 0};
+        }
+        gui.frame(c.width, 800);
+        const A11yTree& tree = gui.frame(c.width, 800);
+        const A11yNode* hint = with_label(tree, A11yRole::Label, c.completion ? "attaquer, attendre" : "Tapez /unlog");
+        ASSERT_NE(hint, nullptr) << c.name;
+        EXPECT_LE(hint->bounds.x + hint->bounds.width, c.width) << c.name;
+        EXPECT_LE(hint->bounds.y + hint->bounds.height, 800.0f) << c.name;
+        EXPECT_GE(hint->bounds.y, top_of_window("##bas")) << c.name;
+        if (c.completion) {
+            EXPECT_NE(hint->label.find("Échap : annuler"), std::string::npos) << c.name;
+        }
+    }
+}
+
+TEST(Panels, WelcomeScreenAndNewsAreAllInTheTreeAndReachedWithTab) {
+    set_welcome_texts({"Bienvenue à Orlune, cité portuaire.\nDeuxième ligne.\n\nSecond paragraphe d'Orlune.",
+                       "Éditeur : personne.\n\nLe jeu est gratuit."});
+    Headless gui(15.0f);
+    for (int i = 0; i < 10; ++i) {
+        gui.app.news.push_back({"2026-12-" + std::to_string(10 + i), "Nouvelle " + std::to_string(30 - i),
+                                "Texte de la nouvelle " + std::to_string(30 - i), std::nullopt, std::nullopt});
+    }
+    gui.app.news_total = 30;
+    gui.frame(1280, 800);
+    const A11yTree* tree = &gui.frame(1280, 800);
+
+    EXPECT_NE(with_label(*tree, A11yRole::Label, "● Serveur en ligne"), nullptr);
+    EXPECT_NE(with_label(*tree, A11yRole::Label, "Journal de bord"), nullptr);
+    EXPECT_NE(with_label(*tree, A11yRole::Label, "1–10 sur 30"), nullptr);
+    EXPECT_NE(with_label(*tree, A11yRole::Label, "Nouvelle 30"), nullptr);
+    const auto texts = with_role(*tree, A11yRole::MultilineText);
+    // Two paragraphs of introduction and ten article bodies, read-only.
+    ASSERT_EQ(texts.size(), 12u);
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const A11yNode* n) {
+        return n->value == "Bienvenue à Orlune, cité portuaire.\nDeuxième ligne.";
+    }));
+    for (const auto* text : texts) EXPECT_TRUE(text->read_only);
+    const A11yNode* toggle = with_label(*tree, A11yRole::Button, "Mentions légales");
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->expanded, false);
+    const A11yNode* older = with_label(*tree, A11yRole::Button, "‹ précédents");
+    const A11yNode* newer = with_label(*tree, A11yRole::Button, "suivants ›");
+    ASSERT_TRUE(older && newer && with_label(*tree, A11yRole::Button, "»"));
+    EXPECT_TRUE(older->enabled);
+    EXPECT_FALSE(newer->enabled);
+
+    // The keyboard starts on the big button; Tab goes through every stop,
+    // from the welcome screen into the news panel and round again. A
+    // disabled button is no stop.
+    ASSERT_NE(focused(*tree), nullptr);
+    EXPECT_EQ(focused(*tree)->label, "Entrer dans Orlune");
+    // A text takes the keyboard a frame after the one that focuses it.
+    auto tab = [&](bool backwards) {
+        gui.frame(1280, 800, {KeyEvent{Key::Tab, true, false, false, backwards}});
+        gui.frame(1280, 800);
+        tree = &gui.frame(1280, 800);
+    };
+    std::vector<std::string> order;
+    for (int i = 0; i < 15; ++i) {
+        tab(false);
+        const A11yNode* now = focused(*tree);
+        ASSERT_NE(now, nullptr) << "after " << i + 1 << " Tab";
+        order.push_back(now->role == A11yRole::MultilineText ? (now->value ? now->value->substr(0, 6) : "")
+                                                             : now->label);
+    }
+    const std::vector<std::string> expected = {
+        "Bienve", "Second", "Mentions légales", "‹ précédents", "Texte ", "Texte ", "Texte ", "Texte ", "Texte ",
+        "Texte ", "Texte ", "Texte ", "Texte ", "Texte ", "Entrer dans Orlune"};
+    EXPECT_EQ(order, expected);
+
+    // Shift+Tab back to the toggle, and Enter opens the legal notice.
+    for (int i = 0; i < 12; ++i) {
+        tab(true);
+    }
+    ASSERT_NE(focused(*tree), nullptr);
+    ASSERT_EQ(focused(*tree)->label, "Mentions légales");
+    gui.frame(1280, 800, {KeyEvent{Key::Enter, true}});
+    tree = &gui.frame(1280, 800);
+    EXPECT_TRUE(gui.app.legal_open);
+    EXPECT_EQ(with_label(*tree, A11yRole::Button, "Mentions légales")->expanded, true);
+    const auto with_legal = with_role(*tree, A11yRole::MultilineText);
+    EXPECT_TRUE(std::any_of(with_legal.begin(), with_legal.end(),
+                            [](const A11yNode* n) { return n->value == "Le jeu est gratuit."; }));
+
+    // The legal notice's paragraphs are stops too, before the news.
+    for (int i = 0; i < 3; ++i) {
+        tab(false);
+    }
+    ASSERT_NE(focused(*tree), nullptr);
+    EXPECT_EQ(focused(*tree)->label, "‹ précédents");
+}
+
+}  // namespace
+}  // namespace orlune
