@@ -798,6 +798,18 @@ private:
                     }
                 }
                 break;
+            case A11yChangeKind::State:
+                if (auto it = g_objects.find(change.id); node && it != g_objects.end()) {
+                    const A11yNode* before = told.find(change.id);
+                    if (!before || before->enabled != node->enabled) {
+                        atk_object_notify_state_change(it->second, ATK_STATE_ENABLED, node->enabled);
+                        atk_object_notify_state_change(it->second, ATK_STATE_SENSITIVE, node->enabled);
+                    }
+                    if (!before || before->expanded != node->expanded) {
+                        atk_object_notify_state_change(it->second, ATK_STATE_EXPANDED, node->expanded.value_or(false));
+                    }
+                }
+                break;
             case A11yChangeKind::Caret:
                 carets.push_back(change.id);
                 break;

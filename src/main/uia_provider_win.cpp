@@ -926,6 +926,22 @@ void UiaTree::publish(const A11yTree& tree) {
             }
             if (has_text(node->role)) raise(change.id, kTextChangedEvent);
             break;
+        case A11yChangeKind::State:
+            if (old && old->enabled != node->enabled && api.raise_property) {
+                VARIANT old_value;
+                VariantInit(&old_value);
+                old_value.vt = VT_BOOL;
+                old_value.boolVal = old->enabled ? VARIANT_TRUE : VARIANT_FALSE;
+                VARIANT new_value;
+                VariantInit(&new_value);
+                new_value.vt = VT_BOOL;
+                new_value.boolVal = node->enabled ? VARIANT_TRUE : VARIANT_FALSE;
+                Node* self = make_node(shared_, change.id);
+                api.raise_property(static_cast<IRawElementProviderSimple*>(self), kIsEnabledProperty, old_value,
+                                   new_value);
+                self->Release();
+            }
+            break;
         case A11yChangeKind::Caret:
             if (has_text(node->role)) raise(change.id, kTextSelectionChangedEvent);
             break;

@@ -43,6 +43,8 @@ TEST(TreeDiff, ReportsEachKindOfChange) {
         {"live text", [](A11yTree& t) { node(t, 4).value = "Il pleut."; }, {{Kind::Live, 4}}},
         {"focus", [](A11yTree& t) { node(t, 3).focused = true; t.focus = 3; }, {{Kind::Focus, 3}}},
         {"caret moved", [](A11yTree& t) { node(t, 3).caret = A11yCaret{2, 2}; }, {{Kind::Caret, 3}}},
+        {"button disabled", [](A11yTree& t) { node(t, 2).enabled = false; }, {{Kind::State, 2}}},
+        {"toggle opened", [](A11yTree& t) { node(t, 2).expanded = true; }, {{Kind::State, 2}}},
         {"caret and focus arrive together: focus first",
          [](A11yTree& t) {
              node(t, 3).caret = A11yCaret{0, 0};

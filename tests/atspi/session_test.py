@@ -72,7 +72,8 @@ class Ears:
         self.pyatspi = pyatspi
         self.events = []
         pyatspi.Registry.registerEventListener(
-            self.on_event, "object:state-changed:focused", "object:announcement", "object:text-changed")
+            self.on_event, "object:state-changed:focused", "object:state-changed:expanded", "object:announcement",
+            "object:text-changed")
 
     def on_event(self, event):
         try:
@@ -190,7 +191,11 @@ def main():
             if now == (BUTTON, "Mentions légales"):
                 break
         assert (BUTTON, "Mentions légales") in seen, seen
+        mark = ears.mark()
         key("space")
+        # The toggle tells a screen reader it opened.
+        assert wait_for(lambda: any(e[0].startswith("object:state-changed:expanded") and e[2] == "Mentions légales"
+                                    and e[4] == 1 for e in ears.events[mark:]), 10), ears.events[mark:]
         legal = wait_for(lambda: [a for a in nodes(TEXT) if "gratuit" in text_of(a) or "hébergé" in text_of(a)], 10)
         assert legal, [(a.getRole(), text_of(a)[:30]) for a in nodes(TEXT)]
         assert legal[0].getState().contains(pyatspi.STATE_READ_ONLY)

@@ -68,6 +68,9 @@ std::vector<A11yChange> diff_a11y_trees(const A11yTree& before, const A11yTree& 
                 live.push_back({A11yChangeKind::Live, node.id});
             }
         }
+        if (old.enabled != node.enabled || old.expanded != node.expanded) {
+            updates.push_back({A11yChangeKind::State, node.id});
+        }
         if (old.caret != node.caret) carets.push_back({A11yChangeKind::Caret, node.id});
     }
     changes.insert(changes.end(), updates.begin(), updates.end());
