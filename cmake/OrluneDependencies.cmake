@@ -24,5 +24,9 @@ else()
   # GDBus follows AT-SPI's screen-reader status; its headers come with
   # GLib's, which Speech Dispatcher's already bring.
   pkg_check_modules(GIO REQUIRED gio-2.0)
-  list(APPEND ORLUNE_CORE_LIBS Boost::boost OpenSSL::SSL OpenSSL::Crypto PkgConfig::SPEECHD ${GIO_LINK_LIBRARIES})
+  # Braille displays through brltty's BrlAPI (no pkg-config file).
+  find_path(BRLAPI_INCLUDE_DIR brlapi.h REQUIRED)
+  find_library(BRLAPI_LIBRARY brlapi REQUIRED)
+  list(APPEND ORLUNE_CORE_LIBS Boost::boost OpenSSL::SSL OpenSSL::Crypto PkgConfig::SPEECHD ${GIO_LINK_LIBRARIES}
+       ${BRLAPI_LIBRARY})
 endif()
