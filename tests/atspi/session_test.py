@@ -5,7 +5,8 @@ Under dbus-run-session and xvfb-run: the accessibility bus, the demo world
 keyboard only and hears only what AT-SPI tells a screen reader: the welcome
 screen read in full, the game entered, a login with the masked password,
 commands whose replies are heard once and in order while the input line
-keeps the focus, an alarm, the review keys, the journal window, and /unlog
+keeps the focus, an alarm, the review keys, the journal window, another window
+taking the keyboard and giving it back, and /unlog
 back to the welcome screen.
 """
 import argparse
@@ -21,6 +22,9 @@ import gui_session  # noqa: E402
 from gui_session import Client, DemoWorld, client_env, stop_process  # noqa: E402
 
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+# Another program's window, to take the keyboard away from the client's.
+OTHER_WINDOW = ("import gi; gi.require_version('Gtk', '3.0'); from gi.repository import Gtk; "
+                "w = Gtk.Window(title='Autre fenêtre'); w.show_all(); Gtk.main()")
 
 
 def pump(seconds):
@@ -73,7 +77,7 @@ class Ears:
         self.events = []
         pyatspi.Registry.registerEventListener(
             self.on_event, "object:state-changed:focused", "object:state-changed:expanded", "object:announcement",
-            "object:text-changed")
+            "object:text-changed", "window:activate", "window:deactivate")
 
     def on_event(self, event):
         try:
@@ -97,6 +101,10 @@ class Ears:
 
     def focus_events(self, since=0):
         return [(e[1], e[2], e[4]) for e in self.events[since:] if e[0].startswith("object:state-changed:focused")]
+
+    def window_events(self, since=0):
+        """The client's window going and coming back, in order."""
+        return [e[0].split(":")[1] for e in self.events[since:] if e[0].startswith("window:") and e[2] == "Orlune"]
 
     def text_changes(self, role, since=0):
         return [(e[0].split(":")[-1], e[4], e[3]) for e in self.events[since:]
@@ -308,6 +316,25 @@ def main():
         assert "Vous entendez le vent" in text_of(journal)
         key("Escape")
         assert wait_for(lambda: ears.focus_gained(mark)[-1][0] == ENTRY, 10), ears.focus_gained(mark)
+
+        # -- Another window takes the keyboard and gives it back: the window
+        # tells it went and came back, and the field is presented again.
+        other = subprocess.Popen(["/usr/bin/python3", "-c", OTHER_WINDOW], env=dict(os.environ, NO_AT_BRIDGE="1"),
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            other_window = wait_for(lambda: subprocess.run(["xdotool", "search", "--name", "^Autre fenêtre$"],
+                                                           capture_output=True, text=True).stdout.split(), 20)
+            assert other_window, "the other window did not appear"
+            mark = ears.mark()
+            subprocess.run(["xdotool", "windowfocus", other_window[0]], timeout=20)
+            assert wait_for(lambda: ears.window_events(mark) == ["deactivate"], 10), ears.events[mark:]
+            mark = ears.mark()
+            subprocess.run(["xdotool", "windowfocus", x_window[0]], timeout=20)
+            assert wait_for(lambda: ears.window_events(mark) == ["activate"], 10), ears.events[mark:]
+            assert wait_for(lambda: any(r == ENTRY for r, _ in ears.focus_gained(mark)), 10), ears.events[mark:]
+        finally:
+            other.terminate()
+            other.wait(timeout=10)
 
         # -- /unlog: back to the welcome screen, greeted again, on the button.
         mark = ears.mark()
