@@ -9,31 +9,14 @@ through the word jumps.
 """
 import argparse
 import os
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
-import gui_session  # noqa: E402
+from atspi_bus import children, find, pump, start_bus, wait_for, walk  # noqa: E402
 from gui_session import Client, DemoWorld, client_env, cpu_seconds, stop_process, xdotool  # noqa: E402
 
-LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
-
-
-def wait_for(predicate, timeout, step=0.05):
-    return gui_session.wait_for(predicate, timeout, step, pause=pump)
-
-
-def pump(seconds):
-    """Lets pyatspi deliver its events for a while."""
-    from gi.repository import GLib
-    ctx = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        while ctx.pending():
-            ctx.iteration(False)
-        time.sleep(0.01)
 
 
 def bridge_thread(pid):
@@ -41,24 +24,6 @@ def bridge_thread(pid):
         with open(f"/proc/{pid}/task/{tid}/comm") as f:
             if f.read().strip() == "orlune-atspi":
                 return f"/proc/{pid}/task/{tid}/stat"
-    return None
-
-
-def children(acc):
-    return [acc.getChildAtIndex(i) for i in range(acc.childCount)]
-
-
-def walk(acc):
-    yield acc
-    for child in children(acc):
-        if child is not None:
-            yield from walk(child)
-
-
-def find(root, role, name=None):
-    for acc in walk(root):
-        if acc.getRole() == role and (name is None or acc.name == name):
-            return acc
     return None
 
 
@@ -81,10 +46,7 @@ def main():
     args = parser.parse_args()
 
     work = tempfile.mkdtemp(prefix="orlune-atspi-")
-    # Settings in memory: a screen-reader switch left on in the desktop's own
-    # settings would send the game's speech past the window.
-    launcher = subprocess.Popen([LAUNCHER, "--launch-immediately"], stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL, env=dict(os.environ, GSETTINGS_BACKEND="memory"))
+    launcher = start_bus()
     demo = client = None
     try:
         import pyatspi  # only once the accessibility bus is up

@@ -18,27 +18,12 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
-import gui_session  # noqa: E402
+from atspi_bus import children, pump, start_bus, wait_for, walk  # noqa: E402
 from gui_session import Client, DemoWorld, client_env, stop_process  # noqa: E402
 
-LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 # Another program's window, to take the keyboard away from the client's.
 OTHER_WINDOW = ("import gi; gi.require_version('Gtk', '3.0'); from gi.repository import Gtk; "
                 "w = Gtk.Window(title='Autre fenêtre'); w.show_all(); Gtk.main()")
-
-
-def pump(seconds):
-    from gi.repository import GLib
-    ctx = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        while ctx.pending():
-            ctx.iteration(False)
-        time.sleep(0.01)
-
-
-def wait_for(predicate, timeout):
-    return gui_session.wait_for(predicate, timeout, 0.05, pause=pump)
 
 
 def key(*names):
@@ -53,20 +38,6 @@ def type_text(text):
             subprocess.run(["xdotool", "key", "Return"], check=True, timeout=20)
         if part:
             subprocess.run(["xdotool", "type", "--delay", "40", part], check=True, timeout=20)
-
-
-def children(acc):
-    """The children a node has now; a node that went meanwhile has none."""
-    try:
-        return [c for c in (acc.getChildAtIndex(i) for i in range(acc.childCount)) if c is not None]
-    except Exception:
-        return []
-
-
-def walk(acc):
-    yield acc
-    for child in children(acc):
-        yield from walk(child)
 
 
 class Ears:
@@ -119,10 +90,7 @@ def main():
     started = time.monotonic()
 
     work = tempfile.mkdtemp(prefix="orlune-session-")
-    # Settings in memory: a screen-reader switch left on in the desktop's own
-    # settings would send the game's speech past the window.
-    launcher = subprocess.Popen([LAUNCHER, "--launch-immediately"], stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL, env=dict(os.environ, GSETTINGS_BACKEND="memory"))
+    launcher = start_bus()
     demo = client = None
     try:
         import pyatspi  # once the accessibility bus is up

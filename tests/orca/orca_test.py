@@ -24,9 +24,9 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
+from atspi_bus import start_bus  # noqa: E402
 from gui_session import Client, DemoWorld, client_env, wait_for, xdotool  # noqa: E402
 
-LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 SPEECHD_MODULES = "/usr/lib/speech-dispatcher-modules"
 URGENT = "Urgence : un portail s'effondre sur la place !"
 ROOM = [
@@ -126,8 +126,7 @@ def main():
     orca = voice = None
     try:
         # Settings in memory: the desktop's own settings stay untouched.
-        launcher = subprocess.Popen([LAUNCHER, "--launch-immediately"], stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL, env=dict(os.environ, GSETTINGS_BACKEND="memory"))
+        launcher = start_bus()
         procs.append(launcher)
         owned = ["--method", "org.freedesktop.DBus.Properties.Get", "org.a11y.Status", "IsEnabled"]
         assert wait_for(lambda: subprocess.run(
