@@ -1,6 +1,7 @@
 // Start-up: logger, single instance, window, client, frame loop, last save.
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -24,6 +25,7 @@
 #include "embedded_assets.h"
 #include "event_loop.h"
 #include "sdl_window_shell.h"
+#include "session/connection_threads.h"
 #include "session/ws_client.h"
 #include "single_instance.h"
 #include "sound/sound_platform.h"
@@ -151,6 +153,9 @@ int main(int, char**) {
         SDL_HideWindow(window);
         save_store(app, window, store);
     }
+    // The window is gone: a dropped connection gets a moment to close its
+    // socket before the libraries it uses are torn down.
+    session::wait_for_connection_threads(std::chrono::seconds(1));
 
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();

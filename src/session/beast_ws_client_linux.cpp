@@ -1,11 +1,13 @@
 // The WebSocket client on Linux: Boost.Beast over Asio, OpenSSL for wss://.
 // Each connection runs its own io_context on its own thread; the GUI thread
-// only posts writes and takes events from a locked queue.
+// only posts writes and takes events from a bounded queue. Dropping the ends
+// asks the thread to stop and returns at once; the thread ends on its own.
 #include <chrono>
 #include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include <boost/asio/connect.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
@@ -24,6 +27,8 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include "session/connection_threads.h"
+#include "session/event_queue.h"
 #include "session/ws_client.h"
 #include "session/ws_url.h"
 
@@ -42,40 +47,8 @@ using boost::system::error_code;
 constexpr auto kCloseGrace = std::chrono::milliseconds(500);
 // Resolving, TCP and TLS set-up; the lifecycle gives up much earlier anyway.
 constexpr auto kSetupTimeout = std::chrono::seconds(30);
-
-class EventChannel {
-public:
-    explicit EventChannel(std::function<void()> wake) : wake_(std::move(wake)) {}
-
-    // Queued first, then the GUI is woken, so that a frame that runs on this
-    // wake-up always finds the event.
-    void push(WsEvent event) {
-        {
-            std::lock_guard lock(mutex_);
-            events_.push_back(std::move(event));
-        }
-        if (wake_) wake_();
-    }
-
-    void drain(std::vector<WsEvent>& out) {
-        std::vector<WsEvent> taken;
-        {
-            std::lock_guard lock(mutex_);
-            taken.swap(events_);
-        }
-        if (out.empty()) {
-            out.swap(taken);
-        } else {
-            out.insert(out.end(), std::make_move_iterator(taken.begin()),
-                       std::make_move_iterator(taken.end()));
-        }
-    }
-
-private:
-    std::function<void()> wake_;
-    std::mutex mutex_;
-    std::vector<WsEvent> events_;
-};
+// Read buffer kept between messages.
+constexpr std::size_t kKeptBuffer = 1024 * 1024;
 
 // Everything below runs on the connection's own thread.
 class Session {
@@ -92,15 +65,15 @@ class SessionImpl : public Session, public std::enable_shared_from_this<SessionI
 
 public:
     SessionImpl(net::io_context& ioc, WsUrl url, WsOptions options,
-                std::shared_ptr<EventChannel> channel)
+                std::shared_ptr<EventQueue> channel)
         requires(!kTls)
-        : url_(std::move(url)), options_(options), channel_(std::move(channel)), resolver_(ioc),
+        : url_(std::move(url)), options_(options), channel_(std::move(channel)), ioc_(ioc), resolver_(ioc),
           close_timer_(ioc), ws_(ioc) {}
 
     SessionImpl(net::io_context& ioc, ssl::context& tls, WsUrl url, WsOptions options,
-                std::shared_ptr<EventChannel> channel)
+                std::shared_ptr<EventQueue> channel)
         requires kTls
-        : url_(std::move(url)), options_(options), channel_(std::move(channel)), resolver_(ioc),
+        : url_(std::move(url)), options_(options), channel_(std::move(channel)), ioc_(ioc), resolver_(ioc),
           close_timer_(ioc), ws_(ioc, tls) {}
 
     void start() override {
@@ -135,6 +108,16 @@ public:
             return;
         }
         close_socket();
+    }
+
+    // Called on the GUI thread when the queue has room again.
+    std::function<void()> resume_reading() {
+        return [self = this->shared_from_this()] {
+            net::post(self->ioc_, [self] {
+                self->held_.reset();
+                if (!self->done_) self->read_next();
+            });
+        };
     }
 
 private:
@@ -217,7 +200,16 @@ private:
         const auto kind = ws_.got_text() ? WsEvent::Kind::Text : WsEvent::Kind::Binary;
         channel_->push(WsEvent{kind, beast::buffers_to_string(buffer_.data())});
         buffer_.consume(buffer_.size());
-        read_next();
+        // One huge message must not keep its room for the whole session.
+        if (buffer_.capacity() > kKeptBuffer) buffer_.shrink_to_fit();
+        // A full queue stops the reading; the server then waits on TCP. With
+        // no read pending the loop would run out of work and end, so it is
+        // kept alive until the reading resumes.
+        if (channel_->has_room_or(resume_reading())) {
+            read_next();
+        } else {
+            held_.emplace(ioc_.get_executor());
+        }
     }
 
     void write_next() {
@@ -248,15 +240,20 @@ private:
         resolver_.cancel();
         close_timer_.cancel();
         beast::get_lowest_layer(ws_).close();
+        // Once dropped, nothing is left to wait for, not even the stream's
+        // own time-outs: the loop ends and the thread with it.
+        if (shut_) ioc_.stop();
     }
 
     WsUrl url_;
     WsOptions options_;
-    std::shared_ptr<EventChannel> channel_;
+    std::shared_ptr<EventQueue> channel_;
+    net::io_context& ioc_;
     tcp::resolver resolver_;
     net::steady_timer close_timer_;
     websocket::stream<Stream> ws_;
     beast::flat_buffer buffer_;
+    std::optional<net::executor_work_guard<net::io_context::executor_type>> held_;
     std::deque<std::string> outbox_;
     bool open_ = false;
     bool writing_ = false;
@@ -265,38 +262,34 @@ private:
     bool shut_ = false;
 };
 
-// Owns the thread; both ends share it, and the last one to go stops it.
-class Runner {
+// The connection's loop and its thread. The thread holds the runner until
+// its loop ends, so dropping the ends never waits for it.
+class Runner : public std::enable_shared_from_this<Runner> {
 public:
-    Runner(std::unique_ptr<ssl::context> tls, std::shared_ptr<EventChannel> channel)
+    Runner(std::unique_ptr<ssl::context> tls, std::shared_ptr<EventQueue> channel)
         : tls_(std::move(tls)), channel_(std::move(channel)) {}
-
-    ~Runner() {
-        net::post(ioc_, [s = session_] { s->shutdown(); });
-        if (thread_.joinable()) {
-            if (thread_.get_id() == std::this_thread::get_id()) {
-                thread_.detach();
-                return;
-            }
-            thread_.join();
-        }
-        // A shutdown posted after the loop ran out of work is still queued.
-        session_.reset();
-        ioc_.restart();
-        ioc_.poll();
-    }
 
     void start(std::shared_ptr<Session> session) {
         session_ = std::move(session);
         net::post(ioc_, [s = session_] { s->start(); });
-        thread_ = std::thread([this] { run(); });
+        std::thread([self = shared_from_this()] {
+            ConnectionThreadMark mark;
+            self->run();
+        }).detach();
     }
 
     void send(std::string text) {
         net::post(ioc_, [s = session_, t = std::move(text)]() mutable { s->send(std::move(t)); });
     }
 
-    EventChannel& channel() { return *channel_; }
+    // Both ends are gone: no event or wake-up any more, and the session
+    // closes (politely when open, for a bounded time).
+    void stop() {
+        channel_->close();
+        net::post(ioc_, [s = session_] { s->shutdown(); });
+    }
+
+    EventQueue& channel() { return *channel_; }
     net::io_context& ioc() { return ioc_; }
     ssl::context* tls() { return tls_.get(); }
 
@@ -317,27 +310,39 @@ private:
     // Destroyed last: the TLS streams keep pointers into it.
     std::unique_ptr<ssl::context> tls_;
     net::io_context ioc_{1};
-    std::shared_ptr<EventChannel> channel_;
+    std::shared_ptr<EventQueue> channel_;
     std::shared_ptr<Session> session_;
-    std::thread thread_;
+};
+
+// Shared by both ends; the last one to go stops the runner.
+class Ends {
+public:
+    explicit Ends(std::shared_ptr<Runner> runner) : runner_(std::move(runner)) {}
+    ~Ends() { runner_->stop(); }
+    Ends(const Ends&) = delete;
+    Ends& operator=(const Ends&) = delete;
+    Runner& runner() { return *runner_; }
+
+private:
+    std::shared_ptr<Runner> runner_;
 };
 
 class BeastSender : public WsSender {
 public:
-    explicit BeastSender(std::shared_ptr<Runner> runner) : runner_(std::move(runner)) {}
-    void send_text(std::string text) override { runner_->send(std::move(text)); }
+    explicit BeastSender(std::shared_ptr<Ends> ends) : ends_(std::move(ends)) {}
+    void send_text(std::string text) override { ends_->runner().send(std::move(text)); }
 
 private:
-    std::shared_ptr<Runner> runner_;
+    std::shared_ptr<Ends> ends_;
 };
 
 class BeastReceiver : public WsReceiver {
 public:
-    explicit BeastReceiver(std::shared_ptr<Runner> runner) : runner_(std::move(runner)) {}
-    void drain(std::vector<WsEvent>& out) override { runner_->channel().drain(out); }
+    explicit BeastReceiver(std::shared_ptr<Ends> ends) : ends_(std::move(ends)) {}
+    void drain(std::vector<WsEvent>& out) override { ends_->runner().channel().drain(out); }
 
 private:
-    std::shared_ptr<Runner> runner_;
+    std::shared_ptr<Ends> ends_;
 };
 
 Result<std::unique_ptr<ssl::context>> make_tls_context() {
@@ -364,7 +369,7 @@ public:
             if (!made) return Result<WsConnection>::fail(made.error());
             tls = std::move(*made);
         }
-        auto channel = std::make_shared<EventChannel>(std::move(wake));
+        auto channel = std::make_shared<EventQueue>(kMaxPendingBytes, std::move(wake));
         auto runner = std::make_shared<Runner>(std::move(tls), channel);
         std::shared_ptr<Session> session;
         if (parsed->secure) {
@@ -375,8 +380,9 @@ public:
                 runner->ioc(), std::move(*parsed), options, channel);
         }
         runner->start(std::move(session));
-        return Result<WsConnection>::ok(WsConnection{std::make_shared<BeastSender>(runner),
-                                                     std::make_shared<BeastReceiver>(runner)});
+        auto ends = std::make_shared<Ends>(std::move(runner));
+        return Result<WsConnection>::ok(
+            WsConnection{std::make_shared<BeastSender>(ends), std::make_shared<BeastReceiver>(ends)});
     }
 };
 

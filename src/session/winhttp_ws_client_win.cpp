@@ -2,6 +2,8 @@
 // mode, so TLS, certificate checks and proxies are the system's own. One
 // thread opens the connection and reads; a second one writes, so a slow send
 // never holds back the reading. Both hold the link; the ends only signal it.
+// The reader waits while the GUI's queue is full, so a flooding server meets
+// TCP's back-pressure instead of filling the memory.
 #include <windows.h>
 #include <winhttp.h>
 
@@ -15,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "session/connection_threads.h"
+#include "session/event_queue.h"
 #include "session/ws_client.h"
 #include "session/ws_url.h"
 
@@ -56,61 +60,18 @@ std::string win_error(const char* call, DWORD code) {
     return out;
 }
 
-// Events for the GUI thread. Queued first, then the GUI is woken, so a frame
-// that runs on this wake-up always finds the event. After an error or a close
-// nothing else is delivered, and once the ends are gone nothing at all.
-class EventChannel {
-public:
-    explicit EventChannel(std::function<void()> wake) : wake_(std::move(wake)) {}
-
-    void push(WsEvent event) {
-        {
-            std::lock_guard lock(mutex_);
-            if (finished_) return;
-            if (event.kind == WsEvent::Kind::Error || event.kind == WsEvent::Kind::Closed) finished_ = true;
-            events_.push_back(std::move(event));
-        }
-        // A lock of its own: the wake-up may drain at once, and no wake-up
-        // runs once `detach` has returned.
-        std::lock_guard lock(wake_mutex_);
-        if (wake_) wake_();
-    }
-
-    void drain(std::vector<WsEvent>& out) {
-        std::vector<WsEvent> taken;
-        {
-            std::lock_guard lock(mutex_);
-            taken.swap(events_);
-        }
-        out.insert(out.end(), std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()));
-    }
-
-    void detach() {
-        {
-            std::lock_guard lock(mutex_);
-            finished_ = true;
-        }
-        std::lock_guard lock(wake_mutex_);
-        wake_ = nullptr;
-    }
-
-private:
-    std::mutex mutex_;
-    std::mutex wake_mutex_;
-    std::function<void()> wake_;
-    std::vector<WsEvent> events_;
-    bool finished_ = false;
-};
-
 class Link : public std::enable_shared_from_this<Link> {
 public:
     Link(WsUrl url, WsOptions options, std::function<void()> wake)
-        : url_(std::move(url)), options_(options), channel_(std::move(wake)) {}
+        : url_(std::move(url)), options_(options), channel_(kMaxPendingBytes, std::move(wake)) {}
 
     ~Link() { close_handles(); }
 
     void start() {
-        std::thread([self = shared_from_this()] { self->run_reader(); }).detach();
+        std::thread([self = shared_from_this()] {
+            ConnectionThreadMark mark;
+            self->run_reader();
+        }).detach();
     }
 
     void send(std::string text) {
@@ -125,7 +86,7 @@ public:
     // Both ends are gone: stop delivering, close politely when open, and
     // abort whatever call is still blocking.
     void stop() {
-        channel_.detach();
+        channel_.close();
         HINTERNET pending_request = nullptr;
         {
             std::lock_guard lock(mutex_);
@@ -140,7 +101,7 @@ public:
         cv_.notify_all();
     }
 
-    EventChannel& channel() { return channel_; }
+    EventQueue& channel() { return channel_; }
 
 private:
     bool stopping() {
@@ -254,7 +215,10 @@ private:
             return;
         }
         channel_.push(WsEvent{WsEvent::Kind::Opened, {}});
-        std::thread([self = shared_from_this()] { self->run_writer(); }).detach();
+        std::thread([self = shared_from_this()] {
+            ConnectionThreadMark mark;
+            self->run_writer();
+        }).detach();
 
         HINTERNET socket;
         {
@@ -290,12 +254,16 @@ private:
                 return;
             }
             message.append(chunk.data(), got);
-            if (type == WINHTTP_WEB_SOCKET_UTF8_MESSAGE_BUFFER_TYPE) {
-                channel_.push(WsEvent{WsEvent::Kind::Text, std::exchange(message, {})});
-            } else if (type == WINHTTP_WEB_SOCKET_BINARY_MESSAGE_BUFFER_TYPE) {
-                channel_.push(WsEvent{WsEvent::Kind::Binary, std::exchange(message, {})});
-            }
+            const bool whole = type == WINHTTP_WEB_SOCKET_UTF8_MESSAGE_BUFFER_TYPE ||
+                               type == WINHTTP_WEB_SOCKET_BINARY_MESSAGE_BUFFER_TYPE;
             // Fragments keep accumulating until their message is complete.
+            if (!whole) continue;
+            const auto kind = type == WINHTTP_WEB_SOCKET_UTF8_MESSAGE_BUFFER_TYPE ? WsEvent::Kind::Text
+                                                                                 : WsEvent::Kind::Binary;
+            channel_.push(WsEvent{kind, std::exchange(message, {})});
+            // A full queue holds the reading back until the GUI catches up;
+            // closing the ends lets the reader go.
+            if (!channel_.wait_for_room()) break;
         }
         cv_.notify_all();
     }
@@ -331,7 +299,7 @@ private:
 
     WsUrl url_;
     WsOptions options_;
-    EventChannel channel_;
+    EventQueue channel_;
     std::mutex mutex_;
     std::condition_variable cv_;
     std::deque<std::string> outbox_;

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "../fixtures/script_server.h"
+#include "session/connection_threads.h"
+#include "session/event_queue.h"
 #include "stand_ins.h"
 
 namespace orlune::testing {
@@ -306,6 +309,55 @@ TEST_F(Client, UnreachableServerIsAnErrorEvent) {
     auto o = open("ws://127.0.0.1:1/");
     const auto events = events_until_end(*o.connection.receiver);
     EXPECT_THAT(kinds(events), ElementsAre(Kind::Error));
+}
+
+TEST_F(Client, AFullQueueHoldsTheReadingBackAndLosesNothing) {
+    const std::size_t size = 64 * 1024;
+    const int count = 1600;  // 100 MiB, beyond what the queue holds
+    auto o = open(server_->url("plain", "/numbered?n=" + std::to_string(count) + "&size=" + std::to_string(size)));
+    // The GUI looks away for a while: the connection stops reading.
+    std::this_thread::sleep_for(3s);
+    std::vector<session::WsEvent> events;
+    o.connection.receiver->drain(events);
+    std::size_t held = 0;
+    for (const auto& e : events) held += e.data.size();
+    EXPECT_LE(held, session::kMaxPendingBytes + size);
+    EXPECT_GT(held, session::kMaxPendingBytes / 2);
+
+    // Then everything arrives, in order.
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0].kind, Kind::Opened);
+    int next = 0;
+    auto check = [&](std::vector<session::WsEvent>& batch, std::size_t from) {
+        for (std::size_t i = from; i < batch.size(); ++i) {
+            char number[16];
+            std::snprintf(number, sizeof number, "%08d", next);
+            ASSERT_TRUE(batch[i].data.starts_with(number)) << next;
+            ++next;
+        }
+        batch.clear();
+    };
+    check(events, 1);
+    const auto limit = std::chrono::steady_clock::now() + 30s;
+    while (next < count && std::chrono::steady_clock::now() < limit) {
+        o.connection.receiver->drain(events);
+        check(events, 0);
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(next, count);
+}
+
+TEST_F(Client, DroppingNeverWaitsForTheConnectionsThread) {
+    for (const char* name : {"silent", "hangup"}) {
+        auto o = open(server_->url(name, "/"));
+        std::this_thread::sleep_for(200ms);  // the opening is under way, or has just failed
+        const auto start = std::chrono::steady_clock::now();
+        o.connection = {};
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, 100ms) << name;
+    }
+    // The threads end on their own, without waiting out the opening's time-out.
+    EXPECT_TRUE(session::wait_for_connection_threads(5s));
 }
 
 TEST_F(Client, DroppingAnOpenConnectionClosesItPolitely) {

@@ -1,0 +1,68 @@
+#pragma once
+// The events of one connection on their way from its thread to the GUI
+// thread, bounded in bytes. When the GUI falls behind, the connection stops
+// reading instead of queueing more: the server then meets TCP's own
+// back-pressure, and nothing is dropped or reordered.
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <limits>
+#include <mutex>
+#include <vector>
+
+#include "session/ws_client.h"
+
+namespace orlune::session {
+
+// Received data waiting for the GUI; once this much waits, the connection
+// stops reading until the GUI has taken half of it.
+inline constexpr std::size_t kMaxPendingBytes = 64u * 1024u * 1024u;
+
+class EventQueue {
+public:
+    EventQueue(std::size_t capacity, std::function<void()> wake);
+
+    // Queued, then the GUI is woken (outside the lock, so the wake-up may
+    // drain at once). Nothing is queued once the queue is closed, nor after
+    // an error or a close event.
+    void push(WsEvent event);
+
+    // Moves events, oldest first, until at least `max_bytes` have moved or
+    // none are left; a reader held back by a full queue is let go once the
+    // queue is down to half.
+    void drain(std::vector<WsEvent>& out, std::size_t max_bytes = std::numeric_limits<std::size_t>::max());
+
+    // For a reader driven by callbacks: true when there is room for another
+    // message. Otherwise `resume` is kept and called once, on the draining
+    // thread, when there is room again (never after `close`).
+    bool has_room_or(std::function<void()> resume);
+
+    // For a reader on a thread of its own: waits for room; false once closed.
+    bool wait_for_room();
+
+    // Both ends are gone: nothing more is queued and no wake-up or resume
+    // runs once this returns; a waiting reader is released.
+    void close();
+
+    std::size_t pending_bytes() const;
+
+    // What one event weighs: its data and a fixed share for the record, so
+    // a flood of empty messages is bounded too.
+    static std::size_t weight(const WsEvent& event);
+
+private:
+    const std::size_t capacity_;
+    mutable std::mutex mutex_;
+    std::condition_variable room_;
+    std::vector<WsEvent> events_;
+    std::size_t head_ = 0;  // events_ before head_ are taken
+    std::size_t bytes_ = 0;
+    bool finished_ = false;  // an error or a close was queued, or closed
+    bool closed_ = false;    // the ends are gone
+    std::function<void()> resume_;
+    // Held while the wake-up runs, so `close` can wait for one in flight.
+    std::mutex wake_mutex_;
+    std::function<void()> wake_;
+};
+
+}  // namespace orlune::session

@@ -1,0 +1,109 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "session/event_queue.h"
+
+namespace orlune::session {
+namespace {
+
+using namespace std::chrono_literals;
+using Kind = WsEvent::Kind;
+
+WsEvent text(std::size_t size, char fill) { return WsEvent{Kind::Text, std::string(size, fill)}; }
+
+TEST(EventQueue, DrainTakesWhatWasAskedForInOrderAndKeepsTheRest) {
+    int wakes = 0;
+    EventQueue queue(1 << 20, [&] { ++wakes; });
+    for (char c = 'a'; c <= 'j'; ++c) queue.push(text(1000, c));
+    EXPECT_EQ(wakes, 10);
+
+    std::vector<WsEvent> out;
+    queue.drain(out, 2500);  // three events reach it
+    ASSERT_EQ(out.size(), 3u);
+    queue.drain(out, 1);  // at least one
+    ASSERT_EQ(out.size(), 4u);
+    queue.drain(out);
+    ASSERT_EQ(out.size(), 10u);
+    for (std::size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i].data[0], static_cast<char>('a' + i));
+    EXPECT_EQ(queue.pending_bytes(), 0u);
+}
+
+TEST(EventQueue, AFullQueueResumesItsReaderOnceWhenHalfEmpty) {
+    const std::size_t weight = EventQueue::weight(text(1000, 'x'));
+    EventQueue queue(4 * weight, [] {});
+    int resumed = 0;
+    for (int i = 0; i < 3; ++i) {
+        queue.push(text(1000, 'x'));
+        EXPECT_TRUE(queue.has_room_or([&] { ++resumed; }));
+    }
+    queue.push(text(1000, 'x'));
+    EXPECT_FALSE(queue.has_room_or([&] { ++resumed; }));
+
+    std::vector<WsEvent> out;
+    queue.drain(out, 1);  // three left: more than half
+    EXPECT_EQ(resumed, 0);
+    queue.drain(out, 1);  // two left: half
+    EXPECT_EQ(resumed, 1);
+    queue.drain(out);
+    EXPECT_EQ(resumed, 1);
+}
+
+TEST(EventQueue, EmptyMessagesWeighToo) {
+    EventQueue queue(100 * EventQueue::weight(WsEvent{Kind::Text, {}}), [] {});
+    int pushed = 0;
+    while (queue.has_room_or([] {}) && pushed < 1'000'000) {
+        queue.push(WsEvent{Kind::Text, {}});
+        ++pushed;
+    }
+    EXPECT_EQ(pushed, 100);
+}
+
+TEST(EventQueue, ABlockedReaderGoesOnWhenDrainedOrClosed) {
+    for (const bool close : {false, true}) {
+        EventQueue queue(2 * EventQueue::weight(text(10, 'x')), [] {});
+        queue.push(text(10, 'x'));
+        queue.push(text(10, 'x'));
+        auto reader = std::async(std::launch::async, [&] { return queue.wait_for_room(); });
+        EXPECT_EQ(reader.wait_for(100ms), std::future_status::timeout) << close;
+        if (close) {
+            queue.close();
+        } else {
+            std::vector<WsEvent> out;
+            queue.drain(out, 1);
+        }
+        ASSERT_EQ(reader.wait_for(5s), std::future_status::ready) << close;
+        EXPECT_EQ(reader.get(), !close);
+    }
+}
+
+TEST(EventQueue, NothingAfterTheEndOrOnceClosed) {
+    struct Case {
+        const char* name;
+        bool close;
+        Kind last;
+    };
+    const Case cases[] = {{"error", false, Kind::Error}, {"closed", false, Kind::Closed}, {"ends gone", true, Kind::Text}};
+    for (const auto& c : cases) {
+        int wakes = 0;
+        EventQueue queue(1 << 20, [&] { ++wakes; });
+        queue.push(WsEvent{c.last, "fin"});
+        if (c.close) queue.close();
+        queue.push(text(5, 'y'));
+        std::vector<WsEvent> out;
+        queue.drain(out);
+        EXPECT_EQ(wakes, 1) << c.name;
+        if (!c.close) {
+            ASSERT_EQ(out.size(), 1u) << c.name;
+            EXPECT_EQ(out[0].kind, c.last) << c.name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace orlune::session
