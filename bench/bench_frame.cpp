@@ -43,7 +43,8 @@ std::deque<Entry> mixed_journal() {
     return journal;
 }
 
-void BM_FrameFullJournal(benchmark::State& state) {
+// Frames of the game view over a given journal, from the second frame on.
+void run_frames(benchmark::State& state, std::deque<Entry> journal, const char* prompt) {
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
@@ -59,11 +60,17 @@ void BM_FrameFullJournal(benchmark::State& state) {
     app.connect_started = true;
     app.conn_state = ConnState::Online;
     app.in_game = true;
-    app.prompt = "PV 100/100 — Mana 40/40";
-    app.journal = mixed_journal();
+    app.prompt = prompt;
+    app.journal = std::move(journal);
+    const std::size_t entries = app.journal.size();
     GuiState gui_state;
     double now = 1.0;
+    bool first = true;
     for (auto _ : state) {
+        if (first) {
+            // The first frame lays every entry out; the ones after keep it.
+            state.PauseTiming();
+        }
         FrameInput input;
         input.time = now;
         input.width = 1024;
@@ -79,10 +86,27 @@ void BM_FrameFullJournal(benchmark::State& state) {
         draw_overlays(app, plan, gui);
         ImGui::Render();
         benchmark::DoNotOptimize(ImGui::GetDrawData()->TotalVtxCount);
+        if (first) {
+            state.ResumeTiming();
+            first = false;
+        }
     }
-    if (!app.in_game || app.journal.size() != 100) state.SkipWithError("the game view was left");
+    if (!app.in_game || app.journal.size() != entries) state.SkipWithError("the game view was left");
     ImGui::DestroyContext();
 }
+
+void BM_FrameFullJournal(benchmark::State& state) { run_frames(state, mixed_journal(), "PV 100/100 — Mana 40/40"); }
+
+// A journal of 100 long texts (range(0) KiB each), in the centred view.
+void BM_FrameLongTexts(benchmark::State& state) {
+    std::deque<Entry> journal;
+    std::string text;
+    while (text.size() < static_cast<std::size_t>(state.range(0)) * 1024) text += "&CLR[#ffcc00]mot&ECL suivant ";
+    for (int i = 0; i < 100; ++i) journal.push_back(TextEntry{text});
+    run_frames(state, std::move(journal), "");
+}
+BENCHMARK(BM_FrameLongTexts)->Arg(10)->Arg(40)->Arg(640)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_FrameFullJournal)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -14,9 +14,13 @@
 #include "app/shell/window_shell.h"
 #include "app/speech/native_speech.h"
 #include "common/text.h"
+#include "common/text_excerpt.h"
 
 namespace orlune {
 namespace {
+
+// More than the banner could ever show of one alarm.
+constexpr std::size_t kBannerText = 4096;
 
 constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
                                          ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
@@ -178,14 +182,22 @@ void draw_overlays(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
         ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.35f, 0.05f, 0.05f, 0.95f));
         ImGui::Begin("##alarme", nullptr, kPanelFlags & ~ImGuiWindowFlags_NoBringToFrontOnFocus);
         const auto& newest = app.alarms.back();
-        std::string title = newest.first;
+        std::string title(utf8_prefix(newest.first, kBannerText));
         if (app.alarms.size() > 1) title += " — " + std::to_string(app.alarms.size()) + " alarmes";
         plain_label(gui.fonts, title, fs * 1.4f, Color{255, 255, 255, 255});
         const float list_h = std::max(20.0f, ImGui::GetContentRegionAvail().y - 2.6f * fs - 8);
         ImGui::BeginChild("##messages", ImVec2(0, list_h));
-        for (auto it = app.alarms.rbegin(); it != app.alarms.rend(); ++it) {
-            plain_label(gui.fonts, it->second, fs * 1.8f, Color{255, 255, 255, 255}, FontFamily::Proportional,
-                        ImGui::GetContentRegionAvail().x);
+        // Redrawn every 50 ms: only the messages in sight are laid out, each
+        // at most a screenful; the others keep a line's room until scrolled to.
+        const float seen_until = ImGui::GetScrollY() + ImGui::GetWindowHeight();
+        std::size_t shown = 0;
+        for (auto it = app.alarms.rbegin(); it != app.alarms.rend() && ImGui::GetCursorPosY() <= seen_until; ++it) {
+            plain_label(gui.fonts, std::string(utf8_prefix(it->second, kBannerText)), fs * 1.8f,
+                        Color{255, 255, 255, 255}, FontFamily::Proportional, ImGui::GetContentRegionAvail().x);
+            ++shown;
+        }
+        if (shown < app.alarms.size()) {
+            ImGui::Dummy(ImVec2(1.0f, static_cast<float>(app.alarms.size() - shown) * fs * 1.8f));
         }
         ImGui::EndChild();
         bool dismissed = false;

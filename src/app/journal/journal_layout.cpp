@@ -31,28 +31,41 @@ std::optional<std::uint16_t> text_columns_for(float available_width, float space
     return columns;
 }
 
+LineMeasure measure_lines(const Entry& entry) {
+    LineMeasure m;
+    std::string plain;
+    if (const auto* text = std::get_if<TextEntry>(&entry)) {
+        plain = strip_formatting(text->text);
+        m.rows = std::max<std::size_t>(split_lines(text->text).size(), 1);
+    } else {
+        const auto& anim = std::get<AnimEntry>(entry);
+        plain = strip_formatting(anim_plain_lines(anim.spec));
+        m.rows = std::max<std::size_t>(anim.spec.lines.size(), 1);
+    }
+    for (auto line : split_lines(plain)) m.widest = std::max(m.widest, char_count(line));
+    return m;
+}
+
 JournalMargins centered_margins(const std::deque<Entry>& journal, float available_width, float available_height,
                                 float space_width, float row_height) {
+    std::vector<LineMeasure> measures;
+    measures.reserve(journal.size());
+    for (const auto& entry : journal) measures.push_back(measure_lines(entry));
+    return centered_margins(measures, available_width, available_height, space_width, row_height);
+}
+
+JournalMargins centered_margins(const std::vector<LineMeasure>& entries, float available_width,
+                                float available_height, float space_width, float row_height) {
     std::size_t widest = 0;
     std::size_t rows = 0;
-    for (const auto& entry : journal) {
-        std::string plain;
-        std::size_t raw_lines = 1;
-        if (const auto* text = std::get_if<TextEntry>(&entry)) {
-            plain = strip_formatting(text->text);
-            raw_lines = std::max<std::size_t>(split_lines(text->text).size(), 1);
-        } else {
-            const auto& anim = std::get<AnimEntry>(entry);
-            plain = strip_formatting(anim_plain_lines(anim.spec));
-            raw_lines = std::max<std::size_t>(anim.spec.lines.size(), 1);
-        }
-        for (auto line : split_lines(plain)) widest = std::max(widest, char_count(line));
-        rows += raw_lines;
+    for (const auto& m : entries) {
+        widest = std::max(widest, m.widest);
+        rows += m.rows;
     }
     JournalMargins margins;
     const float block_width = std::min(space_width * static_cast<float>(widest), available_width);
     margins.left = round_to_32nd(std::max(0.0f, (available_width - block_width) / 2.0f));
-    const float gaps = journal.empty() ? 0.0f : kEntrySpacing * static_cast<float>(journal.size() - 1);
+    const float gaps = entries.empty() ? 0.0f : kEntrySpacing * static_cast<float>(entries.size() - 1);
     const float total = row_height * static_cast<float>(rows) + gaps;
     margins.top = round_to_32nd(std::max(0.0f, (available_height - total) / 2.0f));
     return margins;

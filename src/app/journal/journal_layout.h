@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <vector>
 
 #include "app/journal/entry.h"
 
@@ -19,10 +20,20 @@ struct JournalMargins {
 
 inline constexpr float kEntrySpacing = 20.0f;
 
+// The lines of an entry's plain text, as the centred view counts them.
+struct LineMeasure {
+    std::size_t widest = 0;  // characters in the longest line
+    std::size_t rows = 1;    // lines of the raw text, at least one
+};
+LineMeasure measure_lines(const Entry& entry);
+
 // Margins that centre the journal as one block in the game view with a
 // blank prompt.
 JournalMargins centered_margins(const std::deque<Entry>& journal, float available_width, float available_height,
                                 float space_width, float row_height);
+// The same from the entries' measures, taken once per entry.
+JournalMargins centered_margins(const std::vector<LineMeasure>& entries, float available_width,
+                                float available_height, float space_width, float row_height);
 
 // The text an animated block shows when it is not animated.
 std::string anim_static_text(const proto::AnimSpec& spec);

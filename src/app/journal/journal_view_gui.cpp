@@ -12,10 +12,10 @@
 #include "app/frame/gui_frame.h"
 #include "app/frame/layout_job_gui.h"
 #include "app/journal/journal_layout.h"
+#include "app/journal/journal_layout_cache.h"
 #include "app/journal/journal_words.h"
 #include "app/markup/client_markup_style.h"
 #include "app/markup/layout_from_markup.h"
-#include "app/markup/strip_formatting.h"
 #include "app/shell/window_shell.h"
 #include "common/text.h"
 
@@ -135,38 +135,47 @@ void draw_journal_view(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     app.text_columns = text_columns_for(avail.x, sw);
 
+    // The window has one journal view; what it made of each entry stays
+    // until the entry leaves the journal.
+    static JournalLayoutCache layouts;
+    layouts.follow(app.journal);
+
     JournalMargins margins;
     if (plan.panels.mode == ScreenMode::Centered) {
         ImFont* mono = gui.fonts.pick(FontFamily::Monospace, app.font_size);
         const float row_h = mono ? app.font_size : 0.0f;
-        margins = centered_margins(app.journal, avail.x, avail.y, sw, row_h);
+        std::vector<LineMeasure> measures;
+        measures.reserve(app.journal.size());
+        for (std::size_t i = 0; i < app.journal.size(); ++i) measures.push_back(layouts.measure(i));
+        margins = centered_margins(measures, avail.x, avail.y, sw, row_h);
     }
     if (margins.top > 0) ImGui::Dummy(ImVec2(0, margins.top));
     const float column = std::max(1.0f, avail.x - margins.left);
     const auto style = markup_style(app);
-    bool first = true;
+    // Laid out again only when the width, the theme or the fonts change.
+    const LayoutKey key{column, 15.0f, style, gui.fonts.base_size};
+    const FontAdvances advances(gui.fonts);
     bool animating = false;
     std::size_t index = 0;
-    for (const auto& entry : app.journal) {
-        if (!first) ImGui::Dummy(ImVec2(0, kEntrySpacing));
-        first = false;
+    for (std::size_t i = 0; i < app.journal.size(); ++i) {
+        const Entry& entry = app.journal[i];
+        if (i > 0) ImGui::Dummy(ImVec2(0, kEntrySpacing));
         if (margins.left > 0) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + margins.left);
         if (const auto* anim = std::get_if<AnimEntry>(&entry)) {
             // The block takes the column left of the margin.
             if (draw_anim_entry(app, gui, *anim, plan.now)) animating = true;
             continue;
         }
-        LayoutJob job;
-        job.wrap_width = column;
-        job.first_row_min_height = 15.0f;
-        const std::string& marked = std::get<TextEntry>(entry).text;
-        fill_layout_job_from_texts(style, marked, job);
+        const auto make_job = [&](LayoutJob& job) {
+            fill_layout_job_from_texts(style, std::get<TextEntry>(entry).text, job);
+        };
+        const auto& laid = layouts.layout(i, key, make_job, advances);
         const ImVec2 at = ImGui::GetCursorScreenPos();
-        const ImVec2 size = draw_layout_job(gui.fonts, job);
+        const ImVec2 size = draw_text_layout(gui.fonts, laid.job, laid.layout);
         // Each entry is a text of the tree; the journal window (F6) is where
         // the keyboard reads them line by line.
-        A11yNode node = a11y_node(a11y_id("journal_entree", index++), a11y_id("window"), A11yRole::Label,
-                                  std::string(trim(strip_formatting(marked))));
+        A11yNode node =
+            a11y_node(a11y_id("journal_entree", index++), a11y_id("window"), A11yRole::Label, layouts.plain_text(i));
         node.bounds = {at.x, at.y, size.x, size.y};
         gui.tree.add(std::move(node));
     }

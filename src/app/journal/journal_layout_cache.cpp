@@ -1,0 +1,93 @@
+#include "app/journal/journal_layout_cache.h"
+
+#include "app/markup/strip_formatting.h"
+#include "common/text.h"
+
+#include <string_view>
+#include <utility>
+#include <variant>
+
+namespace orlune {
+namespace {
+
+// FNV-1a over a few parts of the text, so a frame never reads a long text whole.
+std::uint64_t sampled_hash(std::string_view text) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto add = [&](std::string_view part) {
+        for (unsigned char c : part) h = (h ^ c) * 1099511628211ull;
+    };
+    constexpr std::size_t kWhole = 4096;
+    constexpr std::size_t kEdge = 1024;
+    constexpr std::size_t kSample = 128;
+    constexpr std::size_t kSamples = 8;
+    if (text.size() <= kWhole) {
+        add(text);
+        return h;
+    }
+    add(text.substr(0, kEdge));
+    add(text.substr(text.size() - kEdge));
+    const std::size_t step = (text.size() - kSample) / kSamples;
+    for (std::size_t i = 1; i < kSamples; ++i) add(text.substr(i * step, kSample));
+    return h;
+}
+
+}  // namespace
+
+bool LayoutKey::operator==(const LayoutKey& other) const {
+    return wrap_width == other.wrap_width && first_row_min_height == other.first_row_min_height &&
+           style.font_size == other.style.font_size && style.foreground == other.style.foreground &&
+           fonts_size == other.fonts_size;
+}
+
+JournalLayoutCache::Print JournalLayoutCache::print_of(const Entry& entry) {
+    if (const auto* text = std::get_if<TextEntry>(&entry)) {
+        return Print{text->text.data(), text->text.size(), sampled_hash(text->text), 0.0};
+    }
+    const auto& anim = std::get<AnimEntry>(entry);
+    const std::string_view first = anim.spec.lines.empty() ? std::string_view() : anim.spec.lines.front();
+    return Print{anim.spec.lines.data(), anim.spec.lines.size(), sampled_hash(first) ^ sampled_hash(anim.spec.id),
+                 anim.start_time};
+}
+
+void JournalLayoutCache::follow(const std::deque<Entry>& journal) {
+    std::vector<Record> kept;
+    kept.reserve(journal.size());
+    // The oldest entry still there, then the ones after it in order; the
+    // first that does not match and all after it are new.
+    std::size_t next = records_.size();
+    if (!journal.empty()) {
+        for (std::size_t i = 0; i < records_.size(); ++i) {
+            if (records_[i].entry == &journal.front()) {
+                next = i;
+                break;
+            }
+        }
+    }
+    for (const auto& entry : journal) {
+        const Print print = print_of(entry);
+        if (next < records_.size() && records_[next].entry == &entry && records_[next].print == print) {
+            kept.push_back(std::move(records_[next++]));
+            continue;
+        }
+        next = records_.size();
+        kept.push_back(Record{&entry, print, std::nullopt, std::nullopt, std::nullopt});
+    }
+    records_ = std::move(kept);
+}
+
+const LineMeasure& JournalLayoutCache::measure(std::size_t index) {
+    Record& r = records_[index];
+    if (!r.measure) r.measure = measure_lines(*r.entry);
+    return *r.measure;
+}
+
+const std::string& JournalLayoutCache::plain_text(std::size_t index) {
+    Record& r = records_[index];
+    if (!r.plain) {
+        const auto* text = std::get_if<TextEntry>(r.entry);
+        r.plain = text ? std::string(trim(strip_formatting(text->text))) : std::string();
+    }
+    return *r.plain;
+}
+
+}  // namespace orlune
