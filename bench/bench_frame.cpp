@@ -105,6 +105,22 @@ void BM_FrameLongTexts(benchmark::State& state) {
     for (int i = 0; i < 100; ++i) journal.push_back(TextEntry{text});
     run_frames(state, std::move(journal), "");
 }
+// A full journal of 100 entries of 5 coloured lines of about 90 bytes.
+void BM_FrameFiveLines(benchmark::State& state) {
+    std::deque<Entry> journal;
+    for (int i = 0; i < 100; ++i) {
+        std::string text;
+        for (int line = 0; line < 5; ++line) {
+            if (line > 0) text += "\n";
+            text += "&CLR[#ffcc00]Le gobelin&ECL vous frappe au bras gauche et vous inflige 12 points de dégâts (" +
+                    std::to_string(i * 5 + line) + ").";
+        }
+        journal.push_back(TextEntry{text});
+    }
+    run_frames(state, std::move(journal), "PV 100/100 — Mana 40/40");
+}
+BENCHMARK(BM_FrameFiveLines)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_FrameLongTexts)->Arg(10)->Arg(40)->Arg(640)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_FrameFullJournal)->Unit(benchmark::kMicrosecond);
