@@ -151,6 +151,8 @@ public:
     std::vector<std::string> review_lines;
     std::size_t review_pos = 0;
     std::uint64_t missed_while_away = 0;
+    // Every message handled, game text or command: the flood benchmark's count.
+    std::uint64_t texts_received = 0;
     bool was_away = false;
 
     // ---- Sound -----------------------------------------------------------

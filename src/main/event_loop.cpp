@@ -201,6 +201,7 @@ void run_event_loop(const LoopParts& parts) {
     std::deque<SDL_Event> queue;
     ScreenReaderKeyGate key_gate;
     int extra_frames = 1;
+    std::uint64_t frames = 0;
     double last_save = SdlWindowShell::clock_seconds();
     bool running = true;
 
@@ -287,6 +288,7 @@ void run_event_loop(const LoopParts& parts) {
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         SDL_GL_SwapWindow(parts.window);
+        ++frames;
         if (parts.a11y) parts.a11y->publish(tree);
 
         if (had_input) {
@@ -296,6 +298,7 @@ void run_event_loop(const LoopParts& parts) {
         }
         if (input.close_requested) running = false;
     }
+    spdlog::info("session : {} messages reçus, {} images dessinées", app.texts_received, frames);
 }
 
 }  // namespace orlune

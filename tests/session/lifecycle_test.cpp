@@ -392,6 +392,27 @@ TEST(Lifecycle, AFloodIsHandledAFramesWorthAtATimeWithNothingLostOrReordered) {
     EXPECT_TRUE(rig.ws->last().incoming.empty());
 }
 
+TEST(Lifecycle, WhatArrivesWhileAFloodIsWorkedThroughIsNotLeftWaiting) {
+    Rig rig;
+    rig.online();
+    for (int i = 0; i < 8; ++i) rig.ws->deliver(Kind::Text, std::string(1 << 20, 'a' + i));
+    double now = 1.0;
+    rig.frame(now += 0.01);  // takes the flood, handles a frame's worth
+    // Arrives now: its wake-up is the next frame, which is still busy with
+    // the flood, so the frame that finishes it must look again.
+    rig.ws->deliver(Kind::Text, "tard");
+    std::vector<std::string> seen;
+    for (int frames = 0;; ++frames) {
+        rig.shell->repaints = 0;
+        rig.frame(now += 0.01);
+        for (auto& item : rig.app->speech_queue) seen.push_back(std::move(item.text));
+        rig.app->speech_queue.clear();
+        if (rig.shell->repaints == 0) break;
+        ASSERT_LT(frames, 1000);
+    }
+    EXPECT_TRUE(!seen.empty() && seen.back() == "tard") << seen.size() << " texts, the last one not \"tard\"";
+}
+
 TEST(Lifecycle, RequestsWithoutAConnectionAreDropped) {
     Rig rig;
     rig.app->send_request(proto::AlarmStop{});

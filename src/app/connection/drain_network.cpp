@@ -94,6 +94,10 @@ void ClientApp::drain_network(double now) {
         return;
     }
     pending_events.erase(pending_events.begin(), pending_events.begin() + static_cast<std::ptrdiff_t>(next));
+    // What arrived while older events were worked through woke a frame that
+    // did not look at the connection: look now, or it waits for the next
+    // message, which may never come.
+    if (pending_events.empty()) connection->receiver->drain(pending_events);
     if (!pending_events.empty() && platform.shell) platform.shell->request_repaint();
 }
 

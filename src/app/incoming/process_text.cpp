@@ -11,6 +11,7 @@
 namespace orlune {
 
 void ClientApp::process_text(std::string message, double now) {
+    ++texts_received;
     const std::string_view view(message);
     if (view.starts_with("&CMD")) {
         const std::string_view json = view.substr(4);

@@ -1,0 +1,223 @@
+"""Flood benchmark: the windowed client against a loopback server that sends
+a flood of coloured game lines, measured from /proc.
+
+    xvfb-run -a -s "-screen 0 1024x768x24" /usr/bin/python3 tools/flood_bench/flood_bench.py \\
+        --client build/test/orlune [--lines 100000] [--mode burst|trickle|batch] [--screen-reader]
+
+Modes: burst writes every text frame at once; trickle writes them at --rate
+frames a second; batch sends zstd batches of 500 lines. The client runs at
+800×600 in the game view. The report gives the client's CPU seconds per
+100,000 lines by thread (GUI, network and the rest, drawing: the software
+renderer's threads), the frames drawn during the flood (less those of the
+same session without a flood), the wall time until the client's CPU settles,
+its peak RSS, and whether every line arrived (the client's own count at
+exit).
+"""
+import argparse
+import asyncio
+import json
+import os
+import random
+import sys
+import tempfile
+import threading
+import time
+
+import websockets
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "demo_server"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "fixtures"))
+from gui_session import Client, client_env, xdotool  # noqa: E402
+from content import theme  # noqa: E402
+from wire import cmd, encode_batch  # noqa: E402
+
+COLOURS = ["#ff5f5f", "#3fd0a0", "#f0c040", "#80a0ff", "#d080ff"]
+BATCH = 500
+
+
+def flood_lines(count):
+    """About 90 bytes each, coloured, numbered so no two are alike."""
+    rng = random.Random(7)
+    lines = []
+    for i in range(count):
+        colour = rng.choice(COLOURS)
+        lines.append(f"&CLR[{colour}]Le gobelin vous frappe&ECL avec sa hache rouillée : "
+                     f"{rng.randint(1, 40)} points de dégâts. ({i + 1})")
+    return lines
+
+
+def text_frame(payload):
+    """One unmasked WebSocket text frame, as a server writes it."""
+    data = payload.encode("utf-8")
+    n = len(data)
+    if n < 126:
+        head = bytes([0x81, n])
+    elif n < 65536:
+        head = bytes([0x81, 126]) + n.to_bytes(2, "big")
+    else:
+        head = bytes([0x81, 127]) + n.to_bytes(8, "big")
+    return head + data
+
+
+class FloodServer:
+    """Answers the client's requests with silence; on the first line the
+    player types ("flood"), sends the flood the way the mode says."""
+
+    def __init__(self, lines, mode, rate, screen_reader):
+        self.lines, self.mode, self.rate, self.screen_reader = lines, mode, rate, screen_reader
+        self.started = threading.Event()
+        self.sent = threading.Event()
+        self.flood_start = None
+        self.loop = asyncio.new_event_loop()
+        self.thread = threading.Thread(target=self.loop.run_forever, daemon=True)
+        self.thread.start()
+        self.url = asyncio.run_coroutine_threadsafe(self.serve(), self.loop).result(10)
+
+    async def serve(self):
+        self.server = await websockets.serve(self.session, "127.0.0.1", 0, compression=None, max_size=None)
+        port = self.server.sockets[0].getsockname()[1]
+        return f"ws://127.0.0.1:{port}/"
+
+    async def session(self, ws, *_):
+        await ws.send(cmd("theme", **theme(self.screen_reader)))
+        async for message in ws:
+            if isinstance(message, str) and not message.startswith("&REQ"):
+                await self.flood(ws)
+
+    async def flood(self, ws):
+        self.flood_start = time.monotonic()
+        self.started.set()
+        transport = ws.transport
+        if self.mode == "batch":
+            for i in range(0, len(self.lines), BATCH):
+                await ws.send(encode_batch(self.lines[i:i + BATCH]))
+        elif self.mode == "burst":
+            transport.write(b"".join(text_frame(line) for line in self.lines))
+        else:
+            frames = [text_frame(line) for line in self.lines]
+            step = max(1, self.rate // 200)  # 200 writes a second
+            start = time.monotonic()
+            for i in range(0, len(frames), step):
+                transport.write(b"".join(frames[i:i + step]))
+                delay = start + (i + step) / self.rate - time.monotonic()
+                await asyncio.sleep(max(0.0, delay))
+        self.sent.set()
+
+    def close(self):
+        async def closed():
+            self.server.close()
+            await self.server.wait_closed()
+
+        asyncio.run_coroutine_threadsafe(closed(), self.loop).result(10)
+        self.loop.call_soon_threadsafe(self.loop.stop)
+
+
+def threads_cpu(pid):
+    """CPU seconds by thread kind: the window's thread, the software
+    renderer's, and every other one (the network thread chief among them)."""
+    tick = os.sysconf("SC_CLK_TCK")
+    totals = {"gui": 0.0, "drawing": 0.0, "other": 0.0}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/stat") as f:
+                raw = f.read()
+        except FileNotFoundError:
+            continue
+        name = raw[raw.index("(") + 1:raw.rindex(")")]
+        fields = raw.rsplit(")", 1)[1].split()
+        cpu = (int(fields[11]) + int(fields[12])) / tick
+        if int(tid) == pid:
+            totals["gui"] += cpu
+        elif name.startswith("llvmpipe") or name.startswith("gallium"):
+            totals["drawing"] += cpu
+        else:
+            totals["other"] += cpu
+    return totals
+
+
+def peak_rss_mib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    return 0.0
+
+
+def run(args, lines):
+    """One session: returns the figures of its flood."""
+    work = tempfile.mkdtemp(prefix="orlune-flood-")
+    store = os.path.join(work, "data", "Orlune", "settings.json")
+    os.makedirs(os.path.dirname(store))
+    with open(store, "w", encoding="utf-8") as f:
+        json.dump({"window": json.dumps({"x": 0, "y": 0, "width": 800, "height": 600})}, f)
+    server = FloodServer(lines, args.mode, args.rate, args.screen_reader)
+    client = Client(args.client, client_env(server.url, work, ORLUNE_LOG="info", NO_AT_BRIDGE="1"), work)
+    try:
+        window = client.find_window(30)
+        xdotool("windowfocus", window)
+        time.sleep(2.0)
+        xdotool("key", "Return")  # the welcome screen's button: into the game view
+        time.sleep(1.5)
+        before = threads_cpu(client.pid)
+        xdotool("type", "--delay", "20", "flood")
+        xdotool("key", "Return")
+        if not server.started.wait(20):
+            raise AssertionError("the flood never started: " + client.log())
+        # Until the client's CPU settles: no tick for a whole second.
+        last, still_since = sum(threads_cpu(client.pid).values()), time.monotonic()
+        while time.monotonic() - still_since < 1.0:
+            time.sleep(0.1)
+            now = sum(threads_cpu(client.pid).values())
+            if now > last:
+                last, still_since = now, time.monotonic()
+        wall = still_since - server.flood_start
+        after = threads_cpu(client.pid)
+        rss = peak_rss_mib(client.pid)
+        assert client.close() == 0, "the client did not close cleanly: " + client.log()
+        summary = [line for line in client.log().splitlines() if "session :" in line]
+        received = frames = None
+        if summary:
+            words = summary[-1].split("session :")[1].split()
+            received, frames = int(words[0]), int(words[3])
+        notes = [line for line in client.log().splitlines() if "session :" not in line]
+        return {"cpu": {k: after[k] - before[k] for k in after}, "wall": wall, "rss": rss,
+                "received": received, "frames": frames, "log": notes}
+    finally:
+        client.stop()
+        server.close()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--client", required=True)
+    parser.add_argument("--lines", type=int, default=100000)
+    parser.add_argument("--mode", choices=["burst", "trickle", "batch"], default="burst")
+    parser.add_argument("--rate", type=int, default=40000, help="frames a second in trickle mode")
+    parser.add_argument("--screen-reader", action="store_true", help="the server turns the screen-reader theme on")
+    args = parser.parse_args()
+    if not os.environ.get("DISPLAY"):
+        sys.exit("flood_bench: no display; run it under xvfb-run")
+
+    baseline = run(args, [])
+    flood = run(args, flood_lines(args.lines))
+    per = 100000 / max(args.lines, 1)
+    cpu = flood["cpu"]
+    total = sum(cpu.values())
+    frames = None if flood["frames"] is None or baseline["frames"] is None else flood["frames"] - baseline["frames"]
+    print(f"mode {args.mode}{' (rate %d/s)' % args.rate if args.mode == 'trickle' else ''}"
+          f"{', screen-reader theme' if args.screen_reader else ''}: {args.lines} lines")
+    print(f"  CPU per 100,000 lines: total {total * per:.2f} s, GUI {cpu['gui'] * per:.2f} s, "
+          f"drawing {cpu['drawing'] * per:.2f} s, network and other threads {cpu['other'] * per:.2f} s")
+    print(f"  frames drawn during the flood: {frames} (baseline session: {baseline['frames']}); "
+          f"wall time until the CPU settled: {flood['wall']:.2f} s; peak RSS {flood['rss']:.0f} MiB")
+    counted = None if flood["received"] is None else flood["received"] - (baseline["received"] or 0)
+    complete = counted == args.lines
+    print(f"  lines the client counted: {counted} of {args.lines}: {'all' if complete else 'NOT ALL'}")
+    if not complete:
+        print("  the client's log:\n    " + "\n    ".join(flood["log"][-20:]))
+    return 0 if complete else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
