@@ -15,6 +15,7 @@
 #include "app/a11y/screen_reader_key_gate.h"
 #include "app/client_app.h"
 #include "app/frame/event_batch.h"
+#include "app/frame/frame_pacer.h"
 #include "app/frame/frame_input.h"
 #include "app/frame/frame_plan.h"
 #include "app/frame/gui_frame.h"
@@ -78,6 +79,23 @@ BatchEvent batch_event(const SDL_Event& e) {
     default: break;
     }
     return b;
+}
+
+// What the player did: drawn at once, never held for the display's pace.
+bool is_player_input(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_WINDOWEVENT:
+    case SDL_QUIT: return true;
+    default: return false;
+    }
 }
 
 // Whether a frame can take anything now: a held key at the front of the
@@ -202,6 +220,7 @@ void run_event_loop(const LoopParts& parts) {
     ScreenReaderKeyGate key_gate;
     int extra_frames = 1;
     std::uint64_t frames = 0;
+    FramePacer pacer(shell.frame_interval());
     double last_save = SdlWindowShell::clock_seconds();
     bool running = true;
 
@@ -230,6 +249,14 @@ void run_event_loop(const LoopParts& parts) {
         const auto deadline = shell.next_deadline();
         const bool due = deadline && *deadline <= now;
         if (!frame_ready(queue, hold_typing) && extra_frames == 0 && !due) continue;
+        const bool input_waiting = std::any_of(queue.begin(), queue.end(), is_player_input);
+        if (const auto wait = pacer.wait_before_frame(now, input_waiting)) {
+            // Input arriving meanwhile ends the wait; the rest waits with it.
+            SDL_Event e;
+            const int ms = static_cast<int>(std::ceil(*wait * 1000.0));
+            if (SDL_WaitEventTimeout(&e, std::max(ms, 1)) && reaches_client(e, parts.a11y, key_gate)) queue.push_back(e);
+            continue;
+        }
 
         auto batch = take_batch(queue, app.input_handoff_pending(now));
         bool had_input = false;
@@ -289,6 +316,7 @@ void run_event_loop(const LoopParts& parts) {
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         SDL_GL_SwapWindow(parts.window);
         ++frames;
+        pacer.drew(input.time);
         if (parts.a11y) parts.a11y->publish(tree);
 
         if (had_input) {

@@ -31,6 +31,8 @@ public:
     // minimised window takes no animation frames.
     void frame_started(double now, bool shown);
     static double clock_seconds();
+    // One display refresh, or a 60th of a second where it is not known.
+    double frame_interval() const { return frame_interval_; }
 
 private:
     SDL_Window* window_;
