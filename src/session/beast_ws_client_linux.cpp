@@ -27,6 +27,8 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include <pthread.h>
+
 #include "session/connection_threads.h"
 #include "session/event_queue.h"
 #include "session/ws_client.h"
@@ -295,6 +297,7 @@ public:
 
 private:
     void run() {
+        pthread_setname_np(pthread_self(), "orlune-reseau");  // its CPU is measured by name
         for (;;) {
             try {
                 ioc_.run();

@@ -7,8 +7,8 @@ a flood of coloured game lines, measured from /proc.
 Modes: burst writes every text frame at once; trickle writes them at --rate
 frames a second; batch sends zstd batches of 500 lines. The client runs at
 800×600 in the game view. The report gives the client's CPU seconds per
-100,000 lines by thread (GUI, network and the rest, drawing: the software
-renderer's threads), the frames drawn during the flood (less those of the
+100,000 lines by thread (GUI, network, drawing: the software renderer's
+threads, and the rest), the frames drawn during the flood (less those of the
 same session without a flood), the wall time until the client's CPU settles,
 its peak RSS, and whether every line arrived (the client's own count at
 exit).
@@ -114,10 +114,10 @@ class FloodServer:
 
 
 def threads_cpu(pid):
-    """CPU seconds by thread kind: the window's thread, the software
-    renderer's, and every other one (the network thread chief among them)."""
+    """CPU seconds by thread kind: the window's thread, the network's, the
+    software renderer's, and every other one."""
     tick = os.sysconf("SC_CLK_TCK")
-    totals = {"gui": 0.0, "drawing": 0.0, "other": 0.0}
+    totals = {"gui": 0.0, "network": 0.0, "drawing": 0.0, "other": 0.0}
     for tid in os.listdir(f"/proc/{pid}/task"):
         try:
             with open(f"/proc/{pid}/task/{tid}/stat") as f:
@@ -129,6 +129,8 @@ def threads_cpu(pid):
         cpu = (int(fields[11]) + int(fields[12])) / tick
         if int(tid) == pid:
             totals["gui"] += cpu
+        elif name == "orlune-reseau":
+            totals["network"] += cpu
         elif name.startswith("llvmpipe") or name.startswith("gallium"):
             totals["drawing"] += cpu
         else:
@@ -208,7 +210,8 @@ def main():
     print(f"mode {args.mode}{' (rate %d/s)' % args.rate if args.mode == 'trickle' else ''}"
           f"{', screen-reader theme' if args.screen_reader else ''}: {args.lines} lines")
     print(f"  CPU per 100,000 lines: total {total * per:.2f} s, GUI {cpu['gui'] * per:.2f} s, "
-          f"drawing {cpu['drawing'] * per:.2f} s, network and other threads {cpu['other'] * per:.2f} s")
+          f"network {cpu['network'] * per:.2f} s, drawing {cpu['drawing'] * per:.2f} s, "
+          f"other threads {cpu['other'] * per:.2f} s")
     print(f"  frames drawn during the flood: {frames} (baseline session: {baseline['frames']}); "
           f"wall time until the CPU settled: {flood['wall']:.2f} s; peak RSS {flood['rss']:.0f} MiB")
     counted = None if flood["received"] is None else flood["received"] - (baseline["received"] or 0)
