@@ -69,6 +69,7 @@ class FloodServer:
         self.started = threading.Event()
         self.sent = threading.Event()
         self.flood_start = None
+        self.voice_lists = 0  # the second one comes once the client has listed its voices
         self.loop = asyncio.new_event_loop()
         self.thread = threading.Thread(target=self.loop.run_forever, daemon=True)
         self.thread.start()
@@ -82,7 +83,9 @@ class FloodServer:
     async def session(self, ws, *_):
         await ws.send(cmd("theme", **theme(self.screen_reader)))
         async for message in ws:
-            if isinstance(message, str) and not message.startswith("&REQ"):
+            if isinstance(message, str) and message.startswith('&REQ{"op":"voices"'):
+                self.voice_lists += 1
+            elif isinstance(message, str) and not message.startswith("&REQ"):
                 await self.flood(ws)
 
     async def flood(self, ws):
@@ -135,7 +138,21 @@ def threads_cpu(pid):
             totals["drawing"] += cpu
         else:
             totals["other"] += cpu
+            totals["other:" + name] = totals.get("other:" + name, 0.0) + cpu
     return totals
+
+
+def settle(cpu_seconds, quiet, timeout):
+    """Waits until cpu_seconds() stays put for `quiet` seconds; returns when
+    it last moved."""
+    last, still_since = cpu_seconds(), time.monotonic()
+    end = still_since + timeout
+    while time.monotonic() - still_since < quiet and time.monotonic() < end:
+        time.sleep(0.1)
+        now = cpu_seconds()
+        if now > last:
+            last, still_since = now, time.monotonic()
+    return still_since
 
 
 def peak_rss_mib(pid):
@@ -160,20 +177,24 @@ def run(args, lines):
         xdotool("windowfocus", window)
         time.sleep(2.0)
         xdotool("key", "Return")  # the welcome screen's button: into the game view
-        time.sleep(1.5)
+        # Start-up work ends before the measure starts: the voice listing,
+        # reported again once done, then whatever settles after it.
+        deadline = time.monotonic() + 20
+        while server.voice_lists < 2 and time.monotonic() < deadline:
+            time.sleep(0.1)
+        settle(lambda: sum(v for k, v in threads_cpu(client.pid).items() if ":" not in k), 1.5, 30)
         before = threads_cpu(client.pid)
         xdotool("type", "--delay", "20", "flood")
         xdotool("key", "Return")
         if not server.started.wait(20):
             raise AssertionError("the flood never started: " + client.log())
-        # Until the client's CPU settles: no tick for a whole second.
-        last, still_since = sum(threads_cpu(client.pid).values()), time.monotonic()
-        while time.monotonic() - still_since < 1.0:
-            time.sleep(0.1)
-            now = sum(threads_cpu(client.pid).values())
-            if now > last:
-                last, still_since = now, time.monotonic()
-        wall = still_since - server.flood_start
+        # Until the flood's threads settle. The others (the sound card's, say)
+        # tick now and then whatever happens.
+        def busy():
+            cpu = threads_cpu(client.pid)
+            return cpu["gui"] + cpu["network"] + cpu["drawing"]
+
+        wall = settle(busy, 1.0, 120) - server.flood_start
         after = threads_cpu(client.pid)
         rss = peak_rss_mib(client.pid)
         assert client.close() == 0, "the client did not close cleanly: " + client.log()
@@ -183,7 +204,7 @@ def run(args, lines):
             words = summary[-1].split("session :")[1].split()
             received, frames = int(words[0]), int(words[3])
         notes = [line for line in client.log().splitlines() if "session :" not in line]
-        return {"cpu": {k: after[k] - before[k] for k in after}, "wall": wall, "rss": rss,
+        return {"cpu": {k: after[k] - before.get(k, 0.0) for k in after}, "wall": wall, "rss": rss,
                 "received": received, "frames": frames, "log": notes}
     finally:
         client.stop()
@@ -205,14 +226,18 @@ def main():
     flood = run(args, flood_lines(args.lines))
     per = 100000 / max(args.lines, 1)
     cpu = flood["cpu"]
-    total = sum(cpu.values())
+    total = cpu["gui"] + cpu["network"] + cpu["drawing"] + cpu["other"]
     frames = None if flood["frames"] is None or baseline["frames"] is None else flood["frames"] - baseline["frames"]
     print(f"mode {args.mode}{' (rate %d/s)' % args.rate if args.mode == 'trickle' else ''}"
           f"{', screen-reader theme' if args.screen_reader else ''}: {args.lines} lines")
     print(f"  CPU per 100,000 lines: total {total * per:.2f} s, GUI {cpu['gui'] * per:.2f} s, "
           f"network {cpu['network'] * per:.2f} s, drawing {cpu['drawing'] * per:.2f} s, "
           f"other threads {cpu['other'] * per:.2f} s")
-    print(f"  frames drawn during the flood: {frames} (baseline session: {baseline['frames']}); "
+    others = sorted(((v, k[6:]) for k, v in cpu.items() if k.startswith("other:") and v > 0.005), reverse=True)
+    if others:
+        print("  of which: " + ", ".join(f"{name} {v * per:.2f} s" for v, name in others))
+    print(f"  frames drawn: {flood['frames']} in the session, {baseline['frames']} in the same session without "
+          f"the flood (so {frames} for the flood); "
           f"wall time until the CPU settled: {flood['wall']:.2f} s; peak RSS {flood['rss']:.0f} MiB")
     counted = None if flood["received"] is None else flood["received"] - (baseline["received"] or 0)
     complete = counted == args.lines
