@@ -76,6 +76,11 @@ public:
     std::string server_url;
     std::optional<session::WsConnection> connection;
     std::vector<session::WsEvent> pending_events;
+    // The messages of a batch not handled yet, from `pending_batch_next`, and
+    // the time the batch arrived at, which all its messages keep.
+    std::vector<std::string> pending_batch;
+    std::size_t pending_batch_next = 0;
+    double pending_batch_time = 0.0;
     ConnState conn_state = ConnState::Connecting;
     bool connect_started = false;
     std::optional<double> connect_deadline;

@@ -413,6 +413,26 @@ TEST(Lifecycle, WhatArrivesWhileAFloodIsWorkedThroughIsNotLeftWaiting) {
     EXPECT_TRUE(!seen.empty() && seen.back() == "tard") << seen.size() << " texts, the last one not \"tard\"";
 }
 
+TEST(Lifecycle, ABatchOfAMillionEmptyMessagesIsSharedBetweenFramesInOrder) {
+    Rig rig;
+    rig.online();
+    rig.ws->deliver(Kind::Binary, zstd_batch(std::vector<std::string>(1000000, "")));
+    rig.ws->deliver(Kind::Text, "fin");
+    int frames = 0;
+    double now = 2.0;
+    for (;;) {
+        rig.shell->repaints = 0;
+        rig.frame(now += 0.01);
+        ++frames;
+        if (rig.shell->repaints == 0) break;
+        ASSERT_LT(frames, 1000);
+    }
+    EXPECT_GT(frames, 2);  // a million messages never go through one frame
+    // The text sent after the batch comes after all of it.
+    ASSERT_FALSE(rig.app->journal.empty());
+    EXPECT_EQ(std::get<TextEntry>(rig.app->journal.back()).text, "fin");
+}
+
 TEST(Lifecycle, RequestsWithoutAConnectionAreDropped) {
     Rig rig;
     rig.app->send_request(proto::AlarmStop{});

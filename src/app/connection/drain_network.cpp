@@ -26,7 +26,7 @@ constexpr std::size_t kMessageWeight = 64;
 void ClientApp::drain_network(double now) {
     // Events leave the connection's queue only once the ones taken before
     // are handled; until then the queue fills and holds the reading back.
-    if (connection && pending_events.empty()) connection->receiver->drain(pending_events);
+    if (connection && pending_events.empty() && pending_batch.empty()) connection->receiver->drain(pending_events);
     if (!connection && !connect_started) {
         connect_started = true;
         connect(now);
@@ -37,9 +37,23 @@ void ClientApp::drain_network(double now) {
     auto in_budget = [&] {
         return handled < kFrameBytes && std::chrono::steady_clock::now() - start < kFrameTime;
     };
+    // A batch may hold millions of messages: it is shared between frames
+    // like the events, and goes before the events that came after it.
+    auto handle_batch = [&] {
+        while (connection && pending_batch_next < pending_batch.size() && in_budget()) {
+            auto& message = pending_batch[pending_batch_next++];
+            handled += message.size() + kMessageWeight;
+            process_text(std::move(message), pending_batch_time);
+        }
+        if (pending_batch_next >= pending_batch.size()) {
+            pending_batch.clear();
+            pending_batch_next = 0;
+        }
+    };
+    handle_batch();
     std::size_t next = 0;
     // Whatever follows an error or a close belongs to the dropped connection.
-    while (connection && next < pending_events.size() && in_budget()) {
+    while (connection && pending_batch.empty() && next < pending_events.size() && in_budget()) {
         auto& event = pending_events[next++];
         handled += event.data.size() + kMessageWeight;
         switch (event.kind) {
@@ -72,11 +86,10 @@ void ClientApp::drain_network(double now) {
                     spdlog::error("trame zstd illisible : {}", log_excerpt(batch.error()));
                     break;
                 }
-                // A batch is handled whole: at most 16 MiB once decoded.
-                for (auto& message : *batch) {
-                    handled += message.size() + kMessageWeight;
-                    process_text(std::move(message), now);
-                }
+                pending_batch = std::move(*batch);
+                pending_batch_next = 0;
+                pending_batch_time = now;
+                handle_batch();
                 break;
             }
             case session::WsEvent::Kind::Other:
@@ -91,14 +104,16 @@ void ClientApp::drain_network(double now) {
     }
     if (!connection) {
         pending_events.clear();
+        pending_batch.clear();
+        pending_batch_next = 0;
         return;
     }
     pending_events.erase(pending_events.begin(), pending_events.begin() + static_cast<std::ptrdiff_t>(next));
     // What arrived while older events were worked through woke a frame that
     // did not look at the connection: look now, or it waits for the next
     // message, which may never come.
-    if (pending_events.empty()) connection->receiver->drain(pending_events);
-    if (!pending_events.empty() && platform.shell) platform.shell->request_repaint();
+    if (pending_events.empty() && pending_batch.empty()) connection->receiver->drain(pending_events);
+    if ((!pending_events.empty() || !pending_batch.empty()) && platform.shell) platform.shell->request_repaint();
 }
 
 }  // namespace orlune
