@@ -11,6 +11,7 @@
 #include "app/frame/gui_frame.h"
 #include "app/frame/layout_job_gui.h"
 #include "app/lists/status_lists_gui.h"
+#include "app/map/map_gui.h"
 #include "app/shell/window_shell.h"
 #include "app/speech/native_speech.h"
 #include "common/text.h"
@@ -26,6 +27,9 @@ constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWind
                                          ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
                                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                                          ImGuiWindowFlags_NoFocusOnAppearing;
+
+constexpr float kMapStripMin = 150.0f;
+constexpr float kMapStripHandle = 6.0f;
 
 struct Rect {
     float x0, y0, x1, y1;
@@ -65,8 +69,33 @@ float bottom_panel_height(const ClientApp& app, const FramePlan& plan, const Gui
     return std::ceil(input_line_height(app, layout, buttons) + style.WindowPadding.y * 2);
 }
 
-void draw_left_panel(ClientApp& app, GuiFrame& gui, Rect r) {
-    if (begin_panel("##gauche", r)) {
+// The map strip at the bottom of the left panel; its top edge drags.
+void draw_map_strip(ClientApp& app, GuiFrame& gui) {
+    float& height = gui.state.map_strip_height;
+    const float width = ImGui::GetContentRegionAvail().x;
+    ImGui::InvisibleButton("##carte_poignee", ImVec2(std::max(width, 1.0f), kMapStripHandle));
+    if (ImGui::IsItemActive()) height -= ImGui::GetIO().MouseDelta.y;
+    if (ImGui::IsItemHovered() || ImGui::IsItemActive()) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeNS);
+    const ImVec2 a = ImGui::GetItemRectMin();
+    const ImVec2 b = ImGui::GetItemRectMax();
+    const float mid = std::floor((a.y + b.y) / 2);
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(a.x, mid), ImVec2(b.x, mid), ImGui::GetColorU32(ImGuiCol_Separator));
+    ImGui::BeginChild("##carte", ImVec2(0, 0), false, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    if (draw_map(app)) app.map_floating = true;
+    ImGui::EndChild();
+}
+
+void draw_left_panel(ClientApp& app, GuiFrame& gui, Rect r, bool map_strip) {
+    if (begin_panel("##gauche", r, map_strip ? ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse : 0)) {
+        // With the map, the lists keep what the strip leaves them.
+        if (map_strip) {
+            const float avail = ImGui::GetContentRegionAvail().y;
+            const float spacing = ImGui::GetStyle().ItemSpacing.y;
+            float& strip = gui.state.map_strip_height;
+            strip = std::clamp(strip, kMapStripMin, std::max(kMapStripMin, avail - kMapStripHandle - 2 * spacing));
+            ImGui::BeginChild("##gauche_listes",
+                              ImVec2(0, std::max(avail - strip - kMapStripHandle - 2 * spacing, 1.0f)));
+        }
         const bool online = app.connection.has_value();
         plain_label(gui.fonts, online ? "Connecté" : "Déconnecté", app.font_size,
                     online ? Color{0x0a, 0x91, 0x47, 255} : Color{0x78, 0x0f, 0x07, 255});
@@ -74,12 +103,9 @@ void draw_left_panel(ClientApp& app, GuiFrame& gui, Rect r) {
             list_separator();
             draw_list_box(app, gui.fonts, box);
         }
-        if (!app.map_floating && !app.map.rooms.empty()) {
-            // The map strip: its own drawing comes with the map view.
-            const float strip = std::max(150.0f, std::min(r.width(), ImGui::GetContentRegionAvail().y));
-            ImGui::SetCursorPosY(std::max(ImGui::GetCursorPosY(), r.height() - strip - ImGui::GetStyle().WindowPadding.y));
-            ImGui::BeginChild("##carte", ImVec2(0, 0), true);
+        if (map_strip) {
             ImGui::EndChild();
+            draw_map_strip(app, gui);
         }
     }
     ImGui::End();
@@ -116,7 +142,7 @@ void draw_panels(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     }
     if (p.left_panel) {
         Rect r{free.x0, free.y0, free.x0 + kLeftPanelWidth, free.y1};
-        draw_left_panel(app, gui, r);
+        draw_left_panel(app, gui, r, p.map_strip);
         free.x0 = r.x1;
     }
     if (p.bottom_panel) {
@@ -157,13 +183,14 @@ void draw_panels(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
 }
 
 void draw_overlays(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
-    // Steps 21-22: the map and book windows keep their places until their
-    // own views arrive.
-    if (plan.panels.map_window) {
+    // Step 21: the condition is read again, as the panels may have floated
+    // the map and a session's end may have emptied it since the plan.
+    if (map_window_shown(app)) {
         ImGui::SetNextWindowPos(ImVec2(150, 150), ImGuiCond_FirstUseEver);
-        ImGui::SetNextWindowSize(ImVec2(300, 300), ImGuiCond_FirstUseEver);
         ImGui::SetNextWindowSizeConstraints(ImVec2(200, 200), ImVec2(FLT_MAX, FLT_MAX));
-        ImGui::Begin("Carte");
+        if (ImGui::Begin("Carte", nullptr, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)) {
+            if (draw_map(app)) app.map_floating = false;
+        }
         ImGui::End();
     }
     if (plan.panels.book_window) {

@@ -36,6 +36,9 @@ struct GuiState {
     std::optional<A11yCaret> input_caret;
     // Tab order of the welcome screen and the news panel.
     FocusRing ring;
+    // The map strip of the left panel, as the player sized it; it starts
+    // as tall as the panel is wide.
+    float map_strip_height = 340.0f;
 };
 
 struct GuiFrame {

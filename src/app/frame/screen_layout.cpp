@@ -23,10 +23,14 @@ PanelPlan plan_panels(const ClientApp& app, ScreenMode mode, float window_width)
     plan.right_panel = kRightPanelWidth * (1.0f - plan.e) > 1.0f && !app.compact && sighted;
     plan.news_panel = mode == ScreenMode::Welcome && !app.news.empty() && window_width >= kNewsPanelFrom;
     plan.map_strip = plan.left_panel && !app.map_floating && !app.map.rooms.empty();
-    plan.map_window = app.map_floating && !app.map.rooms.empty() && sighted && !app.compact;
+    plan.map_window = map_window_shown(app);
     plan.book_window = app.book.open && !app.book.chapters.empty();
     plan.alarm_banner = !app.alarms.empty();
     return plan;
+}
+
+bool map_window_shown(const ClientApp& app) {
+    return app.map_floating && !app.map.rooms.empty() && !app.screen_reader && !app.compact;
 }
 
 }  // namespace orlune

@@ -33,5 +33,8 @@ struct PanelPlan {
 };
 
 PanelPlan plan_panels(const ClientApp& app, ScreenMode mode, float window_width);
+// The floating "Carte" window; read again when the window is laid out, after
+// the panels may have floated the map or a session's end emptied it.
+bool map_window_shown(const ClientApp& app);
 
 }  // namespace orlune

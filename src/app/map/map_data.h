@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "protocol/messages.h"
@@ -8,7 +9,9 @@ namespace orlune {
 // The rooms around the player and how the map is viewed.
 struct MapData {
     std::vector<proto::MapRoom> rooms;
-    int rotation = 0;
+    // Degrees: 0, 90, 180 or 270.
+    std::uint32_t rotation = 0;
+    // Colour mode: false "3D", true "markers".
     bool markers = false;
 };
 

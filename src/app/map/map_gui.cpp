@@ -1,0 +1,79 @@
+#include "app/map/map_gui.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <variant>
+
+#include <imgui.h>
+
+#include "app/client_app.h"
+#include "app/frame/gui_fonts.h"
+#include "app/map/map_scene.h"
+
+namespace orlune {
+namespace {
+
+ImVec2 im(Vec2 p) { return {p.x, p.y}; }
+
+std::vector<ImVec2> ellipse_points(const MapEllipse& e) {
+    // Enough segments for a smooth edge at any size the map reaches.
+    const int n = std::clamp(static_cast<int>(std::max(e.radii.x, e.radii.y) / 2.0f), 12, 64);
+    std::vector<ImVec2> points;
+    points.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n);
+        points.push_back({e.centre.x + e.radii.x * std::cos(a), e.centre.y + e.radii.y * std::sin(a)});
+    }
+    return points;
+}
+
+void paint(ImDrawList& dl, const MapShape& shape) {
+    if (const auto* p = std::get_if<MapPolygon>(&shape)) {
+        ImVec2 points[4];
+        for (std::size_t i = 0; i < 4; ++i) points[i] = im(p->points[i]);
+        if (p->fill) dl.AddConvexPolyFilled(points, 4, to_imu32(*p->fill));
+        if (p->outline) dl.AddPolyline(points, 4, to_imu32(p->outline->color), ImDrawFlags_Closed, p->outline->stroke);
+    } else if (const auto* c = std::get_if<MapCircle>(&shape)) {
+        if (c->fill) dl.AddCircleFilled(im(c->centre), c->radius, to_imu32(*c->fill));
+        if (c->outline) dl.AddCircle(im(c->centre), c->radius, to_imu32(c->outline->color), 0, c->outline->stroke);
+    } else if (const auto* e = std::get_if<MapEllipse>(&shape)) {
+        const auto points = ellipse_points(*e);
+        const int n = static_cast<int>(points.size());
+        if (e->fill) dl.AddConvexPolyFilled(points.data(), n, to_imu32(*e->fill));
+        if (e->outline) {
+            dl.AddPolyline(points.data(), n, to_imu32(e->outline->color), ImDrawFlags_Closed, e->outline->stroke);
+        }
+    } else if (const auto* r = std::get_if<MapRect>(&shape)) {
+        if (r->fill) dl.AddRectFilled(im(r->min), im(r->max), to_imu32(*r->fill));
+        if (r->outline) dl.AddRect(im(r->min), im(r->max), to_imu32(r->outline->color), 0.0f, 0, r->outline->stroke);
+    }
+}
+
+}  // namespace
+
+bool draw_map(ClientApp& app) {
+    MapData& map = app.map;
+    if (ImGui::Button("Rot -")) map.rotation = rotated_left(map.rotation);
+    ImGui::SameLine();
+    if (ImGui::Button("Rot +")) map.rotation = rotated_right(map.rotation);
+    ImGui::SameLine();
+    if (ImGui::Button(colour_mode_label(map.markers))) map.markers = !map.markers;
+    ImGui::SameLine();
+    const bool dock = ImGui::Button(dock_label(app.map_floating));
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", dock_tooltip(app.map_floating));
+
+    // The scene takes the rest of the area; it only senses the pointer.
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    const ImVec2 size{std::max(avail.x, 1.0f), std::max(avail.y, 1.0f)};
+    ImGui::Dummy(size);
+    const ScreenRect area{at.x, at.y, at.x + size.x, at.y + size.y};
+    ImDrawList& dl = *ImGui::GetWindowDrawList();
+    dl.PushClipRect(ImVec2(area.x0, area.y0), ImVec2(area.x1, area.y1), true);
+    for (const auto& shape : build_map_scene(map, area)) paint(dl, shape);
+    dl.PopClipRect();
+    return dock;
+}
+
+}  // namespace orlune
