@@ -102,6 +102,8 @@ public:
     std::uint64_t news_total = 0;
     std::vector<std::pair<std::string, std::string>> alarms;  // (title, message)
     BookData book;
+    // The reader takes the keyboard when next drawn: a book arrived, or F7.
+    bool book_focus_requested = false;
     MapData map;
 
     // ---- Theme settings --------------------------------------------------
@@ -215,6 +217,7 @@ public:
     void update_after_panels(FramePlan& plan);
     void review_keys_step(const ReviewKeys& keys);
     void journal_window_keys(FrameInput& input, FramePlan& plan);
+    void book_reader_keys(FrameInput& input, FramePlan& plan);
     void mask_focus_step(double now);
     // While the input field hands the focus over after a mask change, no
     // field has the keyboard: keys must wait for it rather than be lost.

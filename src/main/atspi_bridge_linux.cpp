@@ -135,6 +135,8 @@ AtkRole atk_role_of(A11yRole role) {
     case A11yRole::TextInput: return ATK_ROLE_ENTRY;
     case A11yRole::MultilineText: return ATK_ROLE_TEXT;
     case A11yRole::TextRun: return ATK_ROLE_STATIC;
+    case A11yRole::List: return ATK_ROLE_LIST;
+    case A11yRole::ListItem: return ATK_ROLE_LIST_ITEM;
     }
     return ATK_ROLE_UNKNOWN;
 }
@@ -231,7 +233,8 @@ AtkStateSet* node_ref_state_set(AtkObject* obj) {
     case A11yRole::Window:
         if (g_window_active) atk_state_set_add_state(set, ATK_STATE_ACTIVE);
         break;
-    case A11yRole::Button: atk_state_set_add_state(set, ATK_STATE_FOCUSABLE); break;
+    case A11yRole::Button:
+    case A11yRole::ListItem: atk_state_set_add_state(set, ATK_STATE_FOCUSABLE); break;
     case A11yRole::TextInput:
         atk_state_set_add_state(set, ATK_STATE_FOCUSABLE);
         atk_state_set_add_state(set, ATK_STATE_SINGLE_LINE);
@@ -244,6 +247,10 @@ AtkStateSet* node_ref_state_set(AtkObject* obj) {
     default: break;
     }
     if (node->read_only) atk_state_set_add_state(set, ATK_STATE_READ_ONLY);
+    if (node->selected) {
+        atk_state_set_add_state(set, ATK_STATE_SELECTABLE);
+        if (*node->selected) atk_state_set_add_state(set, ATK_STATE_SELECTED);
+    }
     if (g_published->tree.focus == node->id) atk_state_set_add_state(set, ATK_STATE_FOCUSED);
     return set;
 }
@@ -807,6 +814,9 @@ private:
                     }
                     if (!before || before->expanded != node->expanded) {
                         atk_object_notify_state_change(it->second, ATK_STATE_EXPANDED, node->expanded.value_or(false));
+                    }
+                    if (!before || before->selected != node->selected) {
+                        atk_object_notify_state_change(it->second, ATK_STATE_SELECTED, node->selected.value_or(false));
                     }
                 }
                 break;

@@ -42,6 +42,7 @@ std::optional<Key> key_of(SDL_Keycode code) {
     case SDLK_END: return Key::End;
     case SDLK_F1: return Key::F1;
     case SDLK_F6: return Key::F6;
+    case SDLK_F7: return Key::F7;
     case SDLK_ESCAPE: return Key::Escape;
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return Key::Enter;
@@ -164,6 +165,8 @@ FrameInput read_input(const std::vector<SDL_Event>& batch, const LoopParts& part
     input.focused = (SDL_GetWindowFlags(parts.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
     input.input_field_focused = gui.input_focused;
     input.journal_text_focused = gui.journal_text_focused;
+    input.book_focused = gui.book_focused;
+    input.book_text_focused = gui.book_text_focused;
     return input;
 }
 

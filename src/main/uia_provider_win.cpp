@@ -91,6 +91,8 @@ long control_type(A11yRole role) {
     case A11yRole::MultilineText: return kDocumentControl;
     case A11yRole::Label:
     case A11yRole::TextRun: return kTextControl;
+    case A11yRole::List: return kListControl;
+    case A11yRole::ListItem: return kListItemControl;
     }
     return kGroupControl;
 }
@@ -301,7 +303,8 @@ HRESULT Node::GetPropertyValue(PROPERTYID property, VARIANT* out) {
         std::lock_guard lock(shared_->mutex);
         const A11yNode* node = shared_->find(id_);
         if (!node) return kElementNotAvailable;
-        const bool focusable = node->role == A11yRole::Button || has_text(node->role);
+        const bool focusable =
+            node->role == A11yRole::Button || node->role == A11yRole::ListItem || has_text(node->role);
         auto set_bool = [out](bool value) {
             out->vt = VT_BOOL;
             out->boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
@@ -334,6 +337,9 @@ HRESULT Node::GetPropertyValue(PROPERTYID property, VARIANT* out) {
                 out->vt = VT_BSTR;
                 out->bstrVal = bstr(node->value.value_or(""));
             }
+            break;
+        case kSelectionItemIsSelectedProperty:
+            if (node->selected) set_bool(*node->selected);
             break;
         case kValueIsReadOnlyProperty:
             if (node->role == A11yRole::TextInput) set_bool(node->read_only);

@@ -47,6 +47,7 @@ constexpr PROPERTYID kFrameworkIdProperty = 30024;
 constexpr PROPERTYID kValueValueProperty = 30045;
 constexpr PROPERTYID kValueIsReadOnlyProperty = 30046;
 constexpr PROPERTYID kLiveSettingProperty = 30135;
+constexpr PROPERTYID kSelectionItemIsSelectedProperty = 30079;
 
 constexpr PATTERNID kValuePattern = 10002;
 constexpr PATTERNID kTextPattern = 10014;
@@ -57,6 +58,8 @@ constexpr EVENTID kFocusChangedEvent = 20005;
 constexpr EVENTID kLiveRegionChangedEvent = 20024;
 
 constexpr long kButtonControl = 50000;
+constexpr long kListItemControl = 50007;
+constexpr long kListControl = 50008;
 constexpr long kEditControl = 50004;
 constexpr long kTextControl = 50020;
 constexpr long kGroupControl = 50026;

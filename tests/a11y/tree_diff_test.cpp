@@ -45,6 +45,7 @@ TEST(TreeDiff, ReportsEachKindOfChange) {
         {"caret moved", [](A11yTree& t) { node(t, 3).caret = A11yCaret{2, 2}; }, {{Kind::Caret, 3}}},
         {"button disabled", [](A11yTree& t) { node(t, 2).enabled = false; }, {{Kind::State, 2}}},
         {"toggle opened", [](A11yTree& t) { node(t, 2).expanded = true; }, {{Kind::State, 2}}},
+        {"item chosen", [](A11yTree& t) { node(t, 2).selected = true; }, {{Kind::State, 2}}},
         {"caret and focus arrive together: focus first",
          [](A11yTree& t) {
              node(t, 3).caret = A11yCaret{0, 0};

@@ -219,17 +219,17 @@ TEST(ApplyCmd, BookOpensWithChaptersAndClosesWithout) {
     EXPECT_TRUE(app.book.open);
     EXPECT_EQ(app.book.title, "Chroniques");
     ASSERT_EQ(app.book.chapters.size(), 2u);
-    EXPECT_EQ(app.book.chapters[1], (std::pair<std::string, std::string>{"II", "Ensuite"}));
-    EXPECT_EQ(app.book.chapter, 0u);
+    EXPECT_EQ(app.book.chapters[1], (BookChapter{"II", "Ensuite"}));
+    EXPECT_EQ(app.book.current, 0u);
 
-    app.book.chapter = 1;
-    app.book.width = 700.0f;
+    app.book.current = 1;
+    app.book.reader_width = 700.0f;
     app.process_text(R"(&CMD{"op":"book","title":"x","version":"y","chapters":[]})", 0.0);
     EXPECT_FALSE(app.book.open);
     EXPECT_EQ(app.book.title, "");
     EXPECT_TRUE(app.book.chapters.empty());
-    EXPECT_EQ(app.book.chapter, 0u);
-    EXPECT_EQ(app.book.width, 500.0f);
+    EXPECT_EQ(app.book.current, 0u);
+    EXPECT_EQ(app.book.reader_width, 500.0f);
 }
 
 TEST(ApplyCmd, AnimSpeaksItsLinesWithoutTheHeader) {

@@ -9,7 +9,7 @@
 
 namespace orlune {
 
-enum class A11yRole { Window, Group, Label, Button, TextInput, MultilineText, TextRun };
+enum class A11yRole { Window, Group, Label, Button, TextInput, MultilineText, TextRun, List, ListItem };
 enum class A11yLive { Off, Polite, Assertive };
 
 struct A11yRect {
@@ -45,6 +45,8 @@ struct A11yNode {
     bool enabled = true;
     // A control that shows or hides more (the legal notice's toggle).
     std::optional<bool> expanded;
+    // A list item that can be chosen: whether it is the chosen one.
+    std::optional<bool> selected;
     A11yLive live = A11yLive::Off;
     A11yRect bounds;
     // Text runs: the length of each character in UTF-8 bytes of `value`,

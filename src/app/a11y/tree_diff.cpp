@@ -68,7 +68,8 @@ std::vector<A11yChange> diff_a11y_trees(const A11yTree& before, const A11yTree& 
                 live.push_back({A11yChangeKind::Live, node.id});
             }
         }
-        if (old.enabled != node.enabled || old.expanded != node.expanded) {
+        if (old.enabled != node.enabled || old.expanded != node.expanded ||
+            old.selected != node.selected) {
             updates.push_back({A11yChangeKind::State, node.id});
         }
         if (old.caret != node.caret) carets.push_back({A11yChangeKind::Caret, node.id});

@@ -17,7 +17,7 @@ struct A11yChange {
 };
 
 // Removals come first (children before parents), then additions (parents
-// first), then name, value and state (enabled, expanded) changes, then live texts, then focus, then
+// first), then name, value and state (enabled, expanded, selected) changes, then live texts, then focus, then
 // caret moves, which go last so a screen reader reads the focused node in
 // its new state and then hears where the caret landed in it. A node just
 // added reports no caret move.

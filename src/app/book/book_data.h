@@ -1,18 +1,25 @@
 #pragma once
 #include <cstddef>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace orlune {
 
-// A book sent by the server, and its reader window.
+struct BookChapter {
+    std::string title;    // plain text, the list entry
+    std::string content;  // with the inline markup
+    bool operator==(const BookChapter&) const = default;
+};
+
+// A book sent by the server, and its reader window. The empty value is a
+// closed reader with no book.
 struct BookData {
     std::string title;
     std::string version;
-    std::vector<std::pair<std::string, std::string>> chapters;  // (title, content)
-    std::size_t chapter = 0;
-    float width = 500.0f;
+    std::vector<BookChapter> chapters;
+    std::size_t current = 0;
+    // The text column's width at the previous frame.
+    float reader_width = 500.0f;
     bool open = false;
 };
 

@@ -193,14 +193,8 @@ void draw_overlays(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
         }
         ImGui::End();
     }
-    if (plan.panels.book_window) {
-        ImGui::SetNextWindowSize(ImVec2(app.book.width, 400), ImGuiCond_FirstUseEver);
-        const std::string title = app.book.title + "###livre";
-        bool open = true;
-        ImGui::Begin(title.c_str(), &open);
-        ImGui::End();
-        if (!open) app.book.open = false;
-    }
+    // Step 22
+    draw_book_window(app, plan, gui);
     // Step 23
     if (!app.alarms.empty()) {
         const float fs = app.font_size;

@@ -8,7 +8,7 @@
 
 namespace orlune {
 
-enum class Key { ArrowUp, ArrowDown, ArrowLeft, ArrowRight, Home, End, F1, F6, Escape, Enter, Tab, Space, Control, Other };
+enum class Key { ArrowUp, ArrowDown, ArrowLeft, ArrowRight, Home, End, F1, F6, F7, Escape, Enter, Tab, Space, Control, Other };
 
 struct KeyEvent {
     Key key = Key::Other;
@@ -41,6 +41,9 @@ struct FrameInput {
     // the previous frame.
     bool input_field_focused = false;
     bool journal_text_focused = false;
+    // The book reader: its chapter list or its text; its text alone.
+    bool book_focused = false;
+    bool book_text_focused = false;
 
     // True when a press of the chord is in this frame; every such press is
     // consumed.

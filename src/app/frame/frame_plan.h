@@ -41,6 +41,9 @@ struct FramePlan {
     // own tabbing never leaves a window, and the screen has several.
     bool tab_forward = false;
     bool tab_backward = false;
+    // Tab and Shift+Tab while the book reader has the keyboard: its own order.
+    bool book_tab_forward = false;
+    bool book_tab_backward = false;
 };
 
 }  // namespace orlune

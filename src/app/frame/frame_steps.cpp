@@ -44,6 +44,7 @@ FramePlan ClientApp::update_before_panels(FrameInput& input) {
 
     // 6: the journal window's keys; its layout comes with the panels.
     journal_window_keys(input, plan);
+    book_reader_keys(input, plan);
 
     // 7: Ctrl alone silences the system voice.
     held_modifiers.follow(input.keys);

@@ -4,16 +4,20 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/a11y/a11y_text_rows.h"
 #include "app/a11y/a11y_tree.h"
 #include "app/frame/focus_ring.h"
 #include "app/frame/gui_fonts.h"
 
+struct ImGuiInputTextState;
+
 namespace orlune {
 
 class ClientApp;
 struct FramePlan;
+struct WordMove;
 
 // Kept by the window between frames: what the toolkit's memory lacks.
 struct GuiState {
@@ -39,6 +43,16 @@ struct GuiState {
     // The map strip of the left panel, as the player sized it; it starts
     // as tall as the panel is wide.
     float map_strip_height = 340.0f;
+    // The book reader: its own Tab order (chapter list, text), whether it
+    // held the keyboard at the end of the frame, and its text field's rows
+    // and caret.
+    FocusRing book_ring;
+    bool book_focused = false;
+    bool book_text_focused = false;
+    int book_text_pending = 0;
+    A11yTextRows book_rows;
+    std::optional<A11yCaret> book_caret;
+    std::string book_shown_text;
 };
 
 struct GuiFrame {
@@ -60,6 +74,7 @@ void draw_journal_view(ClientApp& app, FramePlan& plan, GuiFrame& gui);
 void draw_input_line(ClientApp& app, FramePlan& plan, GuiFrame& gui);
 void draw_welcome(ClientApp& app, FramePlan& plan, GuiFrame& gui);
 void draw_news(ClientApp& app, const FramePlan& plan, GuiFrame& gui);
+void draw_book_window(ClientApp& app, FramePlan& plan, GuiFrame& gui);
 
 inline constexpr const char* kInputFieldLabel = "Saisie : ";
 
@@ -81,6 +96,8 @@ struct ReadOnlyText {
     float width = 0.0f;
 };
 void draw_read_only_text(GuiFrame& gui, const ReadOnlyText& text);
+// Ctrl+Left and Ctrl+Right in a read-only field showing `value`.
+void apply_word_moves(ImGuiInputTextState& state, std::string_view value, const std::vector<WordMove>& moves);
 std::string wrap_rows(const GuiFonts& fonts, FontFamily family, float size, std::string_view text, float width);
 
 // The bottom panel's parts as they fit a given content width: the prompt

@@ -84,9 +84,10 @@ void ClientApp::apply_cmd(proto::CmdMsg command, double now) {
                 book.title = std::move(c.title);
                 book.version = std::move(c.version);
                 for (auto& chapter : c.chapters) {
-                    book.chapters.emplace_back(std::move(chapter.title), std::move(chapter.content));
+                    book.chapters.push_back(BookChapter{std::move(chapter.title), std::move(chapter.content)});
                 }
                 book.open = true;
+                book_focus_requested = true;
             },
             [&](proto::Map& c) { map.rooms = std::move(c.rooms); },
             [&](proto::AnimSpec& c) {

@@ -28,7 +28,8 @@ void ClientApp::journal_window_keys(FrameInput& input, FramePlan& plan) {
         journal_window_opening = true;
         return;
     }
-    if (open && input.journal_text_focused) {
+    // The word jumps serve the journal window's text and the book's.
+    if ((open && input.journal_text_focused) || input.book_text_focused) {
         for (auto& event : input.keys) {
             if (event.consumed || event.alt || !event.ctrl) continue;
             if (event.key != Key::ArrowLeft && event.key != Key::ArrowRight) continue;

@@ -33,6 +33,8 @@ float space_width(const GuiFonts& fonts, float size) {
 // beyond U+FFFF into U+FFFD, so its indices are the value's character
 // indices; the words are taken from the value itself so a letter beyond
 // U+FFFF stays a word character, as the screen reader's words have it.
+}  // namespace
+
 void apply_word_moves(ImGuiInputTextState& state, std::string_view value, const std::vector<WordMove>& moves) {
     std::u32string text = to_u32(value);
     if (text.size() != static_cast<std::size_t>(state.CurLenW)) {
@@ -52,6 +54,8 @@ void apply_word_moves(ImGuiInputTextState& state, std::string_view value, const 
     state.CursorFollow = true;
     state.CursorAnimReset();
 }
+
+namespace {
 
 bool at_bottom() { return ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 1.0f; }
 
