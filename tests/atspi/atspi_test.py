@@ -5,7 +5,7 @@ demo world and the client, then, with pyatspi, finds the application, its
 window and the welcome button, follows the focus into the input field after
 entering the world, hears the game text announced (polite and assertive),
 reads the journal window's text word by word, and follows its caret
-through the word jumps.
+through the word jumps; opens the book and reads it from the keyboard.
 """
 import argparse
 import os
@@ -247,6 +247,80 @@ def main():
         print(f"journal open: {len(rows)} rows read in {walk_seconds:.3f} s")
         assert "\n".join(rows) == text
         assert walk_seconds < 10, f"the tree took {walk_seconds:.1f} s to read"
+
+        # The book: it takes the keyboard as it opens, on its first chapter;
+        # the arrows choose a chapter, Tab reaches its text, read line by
+        # line and word by word; Escape closes it back to the input line.
+        def settled(check):
+            # Nodes may go while the tree is walked.
+            try:
+                return check()
+            except Exception:
+                return False
+
+        since = len(events)
+        xdotool("key", "Escape")
+        assert wait_for(lambda: settled(lambda: find(window, pyatspi.ROLE_TEXT, "Journal des messages") is None), 10)
+        assert wait_for(lambda: [e for e in events[since:] if e[0].startswith("object:state-changed:focused")
+                                 and e[5] == 1 and e[1] == pyatspi.ROLE_ENTRY], 10), \
+            "the input line did not take the keyboard back from the journal"
+        since = len(events)
+        xdotool("type", "--delay", "30", "livre")
+        xdotool("key", "Return")
+
+        def focus_events(role, name):
+            return [e for e in events[since:] if e[0].startswith("object:state-changed:focused") and e[5] == 1
+                    and e[1] == role and e[2] == name]
+
+        first, second = "I. La cité des portails", "II. Les guildes"
+        assert wait_for(lambda: focus_events(pyatspi.ROLE_LIST_ITEM, first), 20), \
+            f"the book did not take the keyboard: {events[since:]}"
+        chapters = find(window, pyatspi.ROLE_LIST, "Chapitres")
+        assert chapters is not None and chapters.parent.name == "Chroniques d'Orlune", \
+            [(a.getRole(), a.name) for a in walk(window)]
+        items = [c for c in children(chapters) if c.getRole() == pyatspi.ROLE_LIST_ITEM]
+        assert [i.name for i in items] == [first, second, "III. Le grand orage"], [i.name for i in items]
+        states = items[0].getState()
+        assert states.contains(pyatspi.STATE_FOCUSED) and states.contains(pyatspi.STATE_SELECTED)
+        assert not items[1].getState().contains(pyatspi.STATE_SELECTED)
+        assert find(window, pyatspi.ROLE_LABEL, "v1.2") is not None
+
+        xdotool("key", "Down")
+        assert wait_for(lambda: focus_events(pyatspi.ROLE_LIST_ITEM, second), 10), f"no move in the list: {events[since:]}"
+        assert wait_for(lambda: items[1].getState().contains(pyatspi.STATE_SELECTED)
+                        and not items[0].getState().contains(pyatspi.STATE_SELECTED), 5), \
+            [(i.name, i.getState().contains(pyatspi.STATE_SELECTED)) for i in items]
+
+        xdotool("key", "Tab")
+        assert wait_for(lambda: focus_events(pyatspi.ROLE_TEXT, second), 10), f"Tab did not reach the text: {events[since:]}"
+        chapter = find(window, pyatspi.ROLE_TEXT, second)
+        states = chapter.getState()
+        assert states.contains(pyatspi.STATE_READ_ONLY) and states.contains(pyatspi.STATE_MULTI_LINE)
+        chapter_text = chapter.queryText()
+        content = chapter_text.getText(0, -1)
+        assert content.startswith("Trois guildes") and "Lanterniers" in content and "&CLR" not in content, content
+        assert chapter_text.caretOffset == 0
+        line_two = content.index("\n") + 1
+        line, start, end = chapter_text.getTextAtOffset(line_two, pyatspi.TEXT_BOUNDARY_LINE_START)
+        assert start == line_two and line == content[start:end], (line, start, end)
+        moves = len(caret_moves(pyatspi.ROLE_TEXT))
+        xdotool("key", "Down")
+        assert wait_for(lambda: caret_moves(pyatspi.ROLE_TEXT, line_two, moves), 10), \
+            f"Down did not move the caret to the next row: {caret_moves(pyatspi.ROLE_TEXT)}"
+        moves = len(caret_moves(pyatspi.ROLE_TEXT))
+        next_word = min(i for i in range(line_two + 1, len(content)) if is_word_start(content, i))
+        xdotool("key", "ctrl+Right")
+        assert wait_for(lambda: caret_moves(pyatspi.ROLE_TEXT, next_word, moves), 10), \
+            f"no word jump to {next_word}: {caret_moves(pyatspi.ROLE_TEXT)}"
+
+        xdotool("key", "shift+Tab")
+        assert wait_for(lambda: len(focus_events(pyatspi.ROLE_LIST_ITEM, second)) > 1, 10), \
+            f"Shift+Tab did not go back to the list: {events[since:]}"
+        xdotool("key", "Escape")
+        assert wait_for(lambda: focus_events(pyatspi.ROLE_ENTRY, "Saisie :"), 10), \
+            f"closing the book did not give the input line the keyboard: {events[since:]}"
+        assert wait_for(lambda: settled(lambda: find(window, pyatspi.ROLE_LIST, "Chapitres") is None), 10), \
+            "the book stayed open"
 
         assert client.close() == 0, "the client did not close cleanly: " + client.log()
         return 0

@@ -39,7 +39,8 @@ TEST(BookWindowPlacement, CompactNormalAndNarrow) {
     EXPECT_FLOAT_EQ(normal.min_height, 150.0f);
 
     const auto compact = book_window_placement(true, 600, 400);
-    EXPECT_EQ((std::array{compact.x, compact.y, compact.width, compact.height}), (std::array{4.f, 40.f, 592.f, 240.f}));
+    EXPECT_EQ((std::array{compact.x, compact.y, compact.width}), (std::array{4.f, 40.f, 592.f}));
+    EXPECT_FLOAT_EQ(compact.height, 240.0f);
     EXPECT_FLOAT_EQ(book_window_placement(true, 600, 200).height, 150.0f);
 
     EXPECT_FLOAT_EQ(book_window_placement(true, 250, 400).min_width, 242.0f);
