@@ -114,6 +114,8 @@ KEYBOARD_HELP = "\n".join([
     "Alt+Flèche haut et Alt+Flèche bas : relire la ligne précédente ou suivante.",
     "Alt+Début et Alt+Fin : relire la première ou la dernière ligne.",
     "F6 : ouvrir ou fermer le journal des messages ; Échap le ferme aussi.",
+    "F7 : aller au livre ouvert et revenir à la saisie ; dans le livre, flèches pour choisir un chapitre, "
+    "Tab pour passer de la liste au texte, Échap pour le fermer.",
     "F1 : cette aide.",
     "Tab : compléter le mot en cours ; Tab et Maj+Tab passent d'une suggestion à l'autre, "
     "Échap annule.",

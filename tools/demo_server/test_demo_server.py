@@ -504,7 +504,7 @@ class DemoWorldTest(unittest.IsolatedAsyncioTestCase):
                 await client.until(answered)
         await client.request(op="keyboard_help")
         help_text = (await client.until(lambda m: "F6" in m))[-1]
-        for key in ("Alt+", "F1", "Tab", "Ctrl", "/unlog"):
+        for key in ("Alt+", "F1", "F7", "Tab", "Ctrl", "/unlog"):
             self.assertIn(key, help_text)
 
     async def test_players_see_each_other(self):
