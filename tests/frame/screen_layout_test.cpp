@@ -69,5 +69,19 @@ TEST(ScreenLayout, MapStripOrWindow) {
     EXPECT_TRUE(floating.map_window);
 }
 
+TEST(ScreenLayout, TheMapWindowGoesWithTheRoomsAndTheWideWindow) {
+    ClientApp app(Platform{});
+    app.map.rooms.push_back({});
+    app.map_floating = true;
+    EXPECT_TRUE(map_window_shown(app));
+    app.compact = true;
+    EXPECT_FALSE(map_window_shown(app));
+    app.compact = false;
+    // Read again after a session's end in the same frame: no empty window.
+    app.end_session();
+    EXPECT_FALSE(map_window_shown(app));
+    EXPECT_TRUE(app.map_floating);
+}
+
 }  // namespace
 }  // namespace orlune
