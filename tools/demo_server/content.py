@@ -8,9 +8,9 @@ NEWS_PAGE = 10
 
 COMMANDS = [
     "aide", "alarme", "anim", "attaquer", "attendre", "atteler", "bas", "dire",
-    "écouter", "est", "fouiller", "haut", "help", "jouer", "listes", "livre", "look", "nord",
-    "ouest", "qui", "quitter", "rafale", "refuse", "regarder", "sac", "say", "score",
-    "son", "sud", "titre", "urgence", "who",
+    "écouter", "est", "fouiller", "haut", "help", "jouer", "listes", "livre", "look", "monde",
+    "nord", "ouest", "phase", "qui", "quitter", "rafale", "refuse", "regarder", "sac", "say",
+    "score", "son", "sud", "theme", "titre", "urgence", "who",
 ]
 HELP_TOPICS = ["cgu", "confidentialite"]
 
@@ -37,11 +37,28 @@ SOUND_NAMES = sorted({name for names in SOUND_EVENTS.values() for name in names.
                      | {t["sound"] for t in SOUND_TRIGGERS})
 
 
-def theme(screen_reader=False, builtin_voice=False):
+# Background and text colours of the themes the player can pick.
+THEME_COLOURS = {"sombre": ("#1a1a1a", "#e0e0e0"), "clair": ("#f4f1ea", "#202020")}
+
+# The clock's time for each day phase the player can ask for, in minutes.
+PHASES = {"aube": 6 * 60, "jour": 12 * 60, "crepuscule": 20 * 60, "nuit": 23 * 60}
+
+# Alarms raised one after the other by "alarme N".
+ALARMS = [
+    ("Alerte au beffroi", "Les cloches sonnent : des créatures franchissent les portails !"),
+    ("Incendie au port", "Les entrepôts des quais brûlent, la garde demande des seaux."),
+    ("Marée haute", "L'eau monte sur la place des Portails, gagnez les hauteurs."),
+    ("Orage magique", "Des éclairs verts frappent les toits de la ville basse."),
+    ("Siège", "Une armée d'ombres campe devant la porte nord."),
+]
+
+
+def theme(screen_reader=False, builtin_voice=False, colours="sombre"):
+    background, foreground = THEME_COLOURS[colours]
     return {
         "font_size": 15,
-        "background_color": "#1a1a1a",
-        "foreground_color": "#e0e0e0",
+        "background_color": background,
+        "foreground_color": foreground,
         "screen_reader": screen_reader,
         "builtin_voice": builtin_voice,
         "sounds": True,
@@ -128,7 +145,8 @@ HELP = "\n".join([
     "&CLR[#3fd0a0]Commandes du monde de démonstration&ECL",
     "Se déplacer : nord, sud, est, ouest, haut, bas (ou n, s, e, o).",
     "regarder, dire <texte>, qui, score, sac, fouiller, attaquer <cible>, écouter.",
-    "livre, alarme (alarme off pour l'arrêter), titre <texte>, urgence, rafale.",
+    "livre, alarme [1 à 5] (alarme off pour l'arrêter), titre <texte>, urgence, rafale.",
+    "monde [vide], phase <aube|jour|crepuscule|nuit>, theme <clair|sombre>.",
     "anim <type> [cadre|libre] [boucle], listes <pleines|vides|longues|expedition>,",
     "son <événement>, jouer <son>, refuse, quitter.",
     "aide cgu et aide confidentialite : conditions d'utilisation et vie privée.",

@@ -415,14 +415,47 @@ class Session:
         self.send(cmd("book", **content.BOOK))
 
     def do_alarm(self, arg):
-        if fold(arg) in ("off", "stop"):
+        word = fold(arg)
+        if word in ("off", "stop"):
             self.alarm_on = False
             self.send(cmd("alarm_off"))
             return
+        if word and not (word.isdigit() and 1 <= int(word) <= len(content.ALARMS)):
+            self.send(f"Combien d'alarmes ? De 1 à {len(content.ALARMS)}, ou alarme off.")
+            return
         self.alarm_on = True
         self.send(cmd("sound", event="alarme"))
-        self.send(cmd("alarm", title="Alerte au beffroi",
-                      message="Les cloches sonnent : des créatures franchissent les portails !"))
+        for title, message in content.ALARMS[:int(word or 1)]:
+            self.send(cmd("alarm", title=title, message=message))
+
+    def do_facts(self, arg):
+        word = fold(arg)
+        if word == "vide":
+            # Only what every world message must carry: the banner then
+            # shows the count and the client's version.
+            self.send(cmd("world", players=len(self.world.players()), time="", season="", weather="",
+                          cycle="", server_version=""))
+            return
+        self.send(self.world.world_message())
+        facts = self.world.facts()
+        self.send(f"Le monde : {facts['players']} en ligne, {facts['time']}, {facts['weather']} "
+                  f"({facts['season'].lower()}).")
+
+    def do_phase(self, arg):
+        minutes = content.PHASES.get(fold(arg))
+        if minutes is None:
+            self.send("Phases : " + ", ".join(content.PHASES) + ".")
+            return
+        self.world.set_time(minutes, self)
+        self.send(f"Le temps file : il est {self.world.clock.time_text()} à Orlune.")
+
+    def do_theme(self, arg):
+        colours = fold(arg)
+        if colours not in content.THEME_COLOURS:
+            self.send("Thèmes : " + ", ".join(content.THEME_COLOURS) + ".")
+            return
+        options = self.world.options
+        self.send(cmd("theme", **content.theme(options.screen_reader, options.builtin_voice, colours)))
 
     def do_anim(self, arg):
         words = arg.lower().split()
@@ -494,5 +527,6 @@ class Session:
         "atteler": do_harness, "ecouter": do_listen, "aide": do_help, "help": do_help,
         "livre": do_book, "alarme": do_alarm, "anim": do_anim, "listes": do_lists, "son": do_sound,
         "jouer": do_play, "rafale": do_burst, "titre": do_title, "urgence": do_urgent,
+        "monde": do_facts, "phase": do_phase, "theme": do_theme,
         "refuse": do_refuse, "quitter": do_quit,
     }

@@ -507,6 +507,39 @@ class DemoWorldTest(unittest.IsolatedAsyncioTestCase):
         for key in ("Alt+", "F1", "F7", "Tab", "Ctrl", "/unlog"):
             self.assertIn(key, help_text)
 
+    async def test_banner_commands_facts_day_phases_alarms_and_themes(self):
+        client = await self.connect()
+        await log_in(client, "Berthe")
+        async def world_after(line, answered):
+            # Logins and the clock send facts of their own meanwhile.
+            await client.send(line)
+            seen = await client.until(lambda m: answered(command(m, "world") or {}))
+            return command(seen[-1], "world")
+
+        empty = await world_after("monde vide", lambda w: w.get("server_version") == "")
+        self.assertEqual((empty["time"], empty["weather"], empty["cycle"]), ("", "", ""))
+        full = await world_after("monde", lambda w: w.get("server_version"))
+        self.assertTrue(full["time"] and full["weather"] and full["season"])
+
+        for phase, cycle, time in [("aube", "dawn", "06h00"), ("jour", "day", "12h00"),
+                                   ("crépuscule", "dusk", "20h00"), ("nuit", "night", "23h00")]:
+            with self.subTest(phase=phase):
+                world = await world_after(f"phase {phase}", lambda w: w.get("time") == time)
+                self.assertEqual(world["cycle"], cycle)
+
+        await client.send("alarme 3")
+        seen = await client.until(lambda m: (command(m, "alarm") or {}).get("title") == "Marée haute")
+        titles = [command(m, "alarm")["title"] for m in seen if command(m, "alarm")]
+        self.assertEqual(titles, ["Alerte au beffroi", "Incendie au port", "Marée haute"])
+        await client.send("alarme 9")
+        await client.until(lambda m: m.startswith("Combien d'alarmes"))
+
+        await client.send("theme clair")
+        light = await client.cmd("theme")
+        self.assertEqual(light["background_color"], "#f4f1ea")
+        await client.send("theme sombre")
+        self.assertEqual((await client.cmd("theme"))["background_color"], "#1a1a1a")
+
     async def test_players_see_each_other(self):
         alice, bruno = await self.connect(), await self.connect()
         await log_in(alice, "Hortense")

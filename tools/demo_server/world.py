@@ -89,6 +89,17 @@ class World:
             if s is not moved:
                 s.send_map()
 
+    def set_time(self, minutes, asked_by):
+        """The clock jumps to a time of this day; every window hears of it."""
+        self.clock.minutes = minutes % (24 * 60)
+        world = self.world_message()
+        asked_by.send(world)
+        if not self.options.greeting:
+            return
+        for s in self.sessions:
+            if s.greeted and s is not asked_by:
+                s.send(world)
+
     def tick(self):
         storm = self.clock.advance()
         if not self.options.greeting:
