@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/banner/local_time.h"
 #include "app/book/book_data.h"
 #include "app/color.h"
 #include "app/conn_state.h"
@@ -28,6 +29,7 @@ namespace orlune {
 
 class WindowShell;
 struct FramePlan;
+struct ButtonAction;
 struct ReviewKeys;
 struct InputLineKeys;
 class NativeSpeech;
@@ -49,6 +51,8 @@ struct Platform {
     std::function<std::vector<std::string>()> local_sound_names;
     // The local time zone's offset from UTC, in seconds.
     std::function<long()> utc_offset_seconds;
+    // The local wall clock; the top bar shows no clock without it.
+    std::function<LocalTime()> local_time;
 };
 
 // The record kept between runs under the key "app".
@@ -195,6 +199,9 @@ public:
     // ---- Input line (src/app/input) ---------------------------------------
     // True when the text is the return command.
     bool send_command(const std::string& text, ScreenMode mode);
+    // A command button used: Send goes out as a command, Fill waits in the
+    // input line for the player to complete it.
+    void apply_button_action(const ButtonAction& action, FramePlan& plan);
     void apply_completion();
     // Recording in the history; also ends history browsing.
     void record_command(const std::string& text);
@@ -225,6 +232,9 @@ public:
     void apply_input_line_keys(const InputLineKeys& keys, FramePlan& plan);
     // The alarm banner's button: empties the list and tells the server.
     void dismiss_alarms();
+    // The top bar's clock, read once per frame it is drawn; asks for a frame
+    // when the minute turns, so the clock changes with no input.
+    std::optional<LocalTime> banner_clock();
 
     // ---- Speech (src/app/speech) ------------------------------------------
     bool system_voice_active() const;

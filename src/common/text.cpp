@@ -199,3 +199,24 @@ bool equals_ascii_nocase(std::string_view a, std::string_view b) {
 }
 
 }  // namespace orlune
+
+namespace orlune {
+
+std::string to_lower_latin(std::string_view text) {
+    std::u32string chars = to_u32(text);
+    for (char32_t& c : chars) {
+        if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
+            c += 0x20;
+        } else if (c == 0x178) {
+            c = 0xFF;  // Ÿ
+        } else if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x138 && c != 0x149 && c != 0x17F) {
+            // Pairs: capital at even code points up to U+0137, at odd ones
+            // from U+0139 to U+0148 and from U+0179 on, even again between.
+            const bool odd_run = (c >= 0x139 && c <= 0x148) || c >= 0x179;
+            if ((c % 2 == 1) == odd_run) c += 1;
+        }
+    }
+    return to_utf8(chars);
+}
+
+}  // namespace orlune

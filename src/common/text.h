@@ -39,4 +39,8 @@ std::string_view chars_from(std::string_view text, std::size_t n);
 // ASCII-case-insensitive equality.
 bool equals_ascii_nocase(std::string_view a, std::string_view b);
 
+// Lower case for the Latin letters French uses (ASCII, Latin-1, Latin
+// Extended-A: "Été" gives "été", "ŒUVRE" gives "œuvre"); others unchanged.
+std::string to_lower_latin(std::string_view text);
+
 }  // namespace orlune

@@ -15,6 +15,7 @@
 #include <stb_image.h>
 
 #include "app/client_app.h"
+#include "app/banner/local_time.h"
 #include "app/connection/utc_offset.h"
 #include "app/speech/speech_platform.h"
 #include "app/store/settings_store.h"
@@ -140,6 +141,7 @@ int main(int, char**) {
     platform.speech = make_platform_speech();
     sound::install_sound_platform(platform);
     platform.utc_offset_seconds = local_utc_offset_seconds;
+    platform.local_time = local_time_now;
 
     set_welcome_texts({assets::introduction_text(), assets::legal_text()});
     {

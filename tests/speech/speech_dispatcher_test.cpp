@@ -192,7 +192,8 @@ TEST(SpeechDispatcher, LiveRegionAnnouncesTheSameTextTwice) {
 TEST(SpeechDispatcher, AnAlarmIsHeardOnceAtOnceWhateverTheTheme) {
     const std::string alarm =
         R"(&CMD{"op":"alarm","title":"Alerte au beffroi","message":"Les cloches &CLR[#f00]sonnent&ECL !"})";
-    const std::string heard = "Alerte au beffroi\nLes cloches sonnent !";
+    // The title, the message and how to reach the stop button.
+    const std::string heard = "Alerte au beffroi\nLes cloches sonnent !\nÉchap puis Entrée pour l'arrêter.";
     for (bool screen_reader : {false, true}) {
         for (bool in_game : {false, true}) {
             Client client;

@@ -6,6 +6,9 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "app/alarm/alarm_banner.h"
+#include "app/alarm/alarm_banner_gui.h"
+#include "app/banner/banner_gui.h"
 #include "app/client_app.h"
 #include "app/frame/frame_plan.h"
 #include "app/frame/gui_frame.h"
@@ -15,13 +18,9 @@
 #include "app/shell/window_shell.h"
 #include "app/speech/native_speech.h"
 #include "common/text.h"
-#include "common/text_excerpt.h"
 
 namespace orlune {
 namespace {
-
-// More than the banner could ever show of one alarm.
-constexpr std::size_t kBannerText = 4096;
 
 constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
                                          ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
@@ -44,9 +43,10 @@ bool begin_panel(const char* id, Rect r, ImGuiWindowFlags extra = 0) {
 }
 
 void panel_separator_line(Rect r, bool horizontal_bottom) {
-    auto* dl = ImGui::GetForegroundDrawList();
+    // Under every window: the alarm banner covers it.
+    auto* dl = ImGui::GetBackgroundDrawList();
     const ImU32 col = ImGui::GetColorU32(ImGuiCol_Separator);
-    if (horizontal_bottom) dl->AddLine(ImVec2(r.x0, r.y1), ImVec2(r.x1, r.y1), col);
+    if (horizontal_bottom) dl->AddLine(ImVec2(r.x0, r.y1 + 0.5f), ImVec2(r.x1, r.y1 + 0.5f), col);
 }
 
 void plain_label(const GuiFonts& fonts, const std::string& text, float size, Color color,
@@ -57,9 +57,9 @@ void plain_label(const GuiFonts& fonts, const std::string& text, float size, Col
     draw_layout_job(fonts, job);
 }
 
-// The top bar's height until the banner fills it: one large line.
-float top_bar_height(const ClientApp& app) {
-    return std::max(20.0f, app.font_size * 1.2f + ImGui::GetStyle().WindowPadding.y * 2);
+float top_bar_height(const ClientApp& app, const PanelPlan& panels, const GuiFonts& fonts, float width) {
+    const float padding = ImGui::GetStyle().WindowPadding.y * 2;
+    return std::max(20.0f, std::ceil(banner_height(app, panels, fonts, width) + padding));
 }
 
 float bottom_panel_height(const ClientApp& app, const FramePlan& plan, const GuiFonts& fonts, float width) {
@@ -132,9 +132,9 @@ void draw_panels(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
 
     Rect free{0, 0, plan.width, plan.height};
     if (p.top_bar) {
-        Rect r{0, 0, plan.width, top_bar_height(app)};
+        Rect r{0, 0, plan.width, top_bar_height(app, p, gui.fonts, plan.width)};
         if (begin_panel("##haut", r, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)) {
-            plain_label(gui.fonts, "Orlune", app.font_size * 1.2f, accent_color(app.background_color));
+            if (draw_banner(app, p, gui)) plan.logout_requested = true;
         }
         ImGui::End();
         panel_separator_line(r, true);
@@ -195,50 +195,15 @@ void draw_overlays(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     }
     // Step 22
     draw_book_window(app, plan, gui);
-    // Step 23
+    // Step 23: stopped, or another frame in 50 ms for the pulse.
     if (!app.alarms.empty()) {
-        const float fs = app.font_size;
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(plan.width, plan.height / 4));
-        ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.35f, 0.05f, 0.05f, 0.95f));
-        ImGui::Begin("##alarme", nullptr, kPanelFlags & ~ImGuiWindowFlags_NoBringToFrontOnFocus);
-        const auto& newest = app.alarms.back();
-        std::string title(utf8_prefix(newest.first, kBannerText));
-        if (app.alarms.size() > 1) title += " — " + std::to_string(app.alarms.size()) + " alarmes";
-        plain_label(gui.fonts, title, fs * 1.4f, Color{255, 255, 255, 255});
-        const float list_h = std::max(20.0f, ImGui::GetContentRegionAvail().y - 2.6f * fs - 8);
-        ImGui::BeginChild("##messages", ImVec2(0, list_h));
-        // Redrawn every 50 ms: only the messages in sight are laid out, each
-        // at most a screenful; the others keep a line's room until scrolled to.
-        const float seen_until = ImGui::GetScrollY() + ImGui::GetWindowHeight();
-        std::size_t shown = 0;
-        for (auto it = app.alarms.rbegin(); it != app.alarms.rend() && ImGui::GetCursorPosY() <= seen_until; ++it) {
-            plain_label(gui.fonts, std::string(utf8_prefix(it->second, kBannerText)), fs * 1.8f,
-                        Color{255, 255, 255, 255}, FontFamily::Proportional, ImGui::GetContentRegionAvail().x);
-            ++shown;
-        }
-        if (shown < app.alarms.size()) {
-            ImGui::Dummy(ImVec2(1.0f, static_cast<float>(app.alarms.size() - shown) * fs * 1.8f));
-        }
-        ImGui::EndChild();
-        bool dismissed = false;
-        {
-            ScopedFont font(gui.fonts, FontFamily::Proportional, fs * 1.2f);
-            ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 6.0f);
-            dismissed = ImGui::Button("  Arrêter l'alarme  ", ImVec2(0, 2.2f * fs));
-            ImGui::PopStyleVar();
-            A11yNode stop = a11y_node(a11y_id("alarme_arret"), a11y_id("window"), A11yRole::Button, "Arrêter l'alarme");
-            stop.bounds = {ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y, ImGui::GetItemRectSize().x,
-                           ImGui::GetItemRectSize().y};
-            gui.tree.add(std::move(stop));
-        }
-        ImGui::End();
-        ImGui::PopStyleColor();
-        if (dismissed) {
+        if (draw_alarm_banner(app, plan, gui)) {
             app.dismiss_alarms();
         } else if (app.platform.shell) {
-            app.platform.shell->request_repaint_after(0.05);
+            app.platform.shell->request_repaint_after(kAlarmRepaint);
         }
+    } else {
+        gui.state.alarm_stop_focused = false;
     }
 }
 

@@ -44,6 +44,12 @@ struct FramePlan {
     // Tab and Shift+Tab while the book reader has the keyboard: its own order.
     bool book_tab_forward = false;
     bool book_tab_backward = false;
+    // Escape while alarms are shown: the keyboard goes to the stop button,
+    // or from it back to the input line.
+    bool alarm_escape = false;
+    // Escape in a narrow game window: the same between the input line and
+    // the command buttons.
+    bool buttons_escape = false;
 };
 
 }  // namespace orlune

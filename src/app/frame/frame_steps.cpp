@@ -85,6 +85,17 @@ FramePlan ClientApp::update_before_panels(FrameInput& input) {
         announced_state.reset();
     }
 
+    // Escape, when no completion wants it, puts the keyboard on the alarm
+    // banner's stop button, else on the narrow window's command buttons,
+    // and back on the input line from there.
+    if (!(plan.panels.bottom_panel && completion)) {
+        if (!alarms.empty()) {
+            plan.alarm_escape = input.take_press({Key::Escape});
+        } else if (compact && mode == ScreenMode::Full) {
+            plan.buttons_escape = input.take_press({Key::Escape});
+        }
+    }
+
     // The input line's keys, read before the toolkit sees them.
     if (plan.panels.bottom_panel) {
         const auto keys = read_input_line_keys(input, input.input_field_focused, mask, completion.has_value());

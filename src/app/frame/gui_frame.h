@@ -53,6 +53,11 @@ struct GuiState {
     A11yTextRows book_rows;
     std::optional<A11yCaret> book_caret;
     std::string book_shown_text;
+    // The alarm banner's stop button holds the keyboard: the input line
+    // leaves it there.
+    bool alarm_stop_focused = false;
+    // One of the narrow window's command buttons holds the keyboard.
+    bool buttons_focused = false;
 };
 
 struct GuiFrame {

@@ -17,7 +17,10 @@ void ClientApp::announce_alarm(const std::string& title, const std::string& mess
         if (!text.empty()) text += '\n';
         text += plain;
     }
-    if (!text.empty()) voice_to_speak(text, true);
+    if (text.empty()) return;
+    // How to reach the banner's button, which the keyboard does not hold.
+    text += "\nÉchap puis Entrée pour l'arrêter.";
+    voice_to_speak(text, true);
 }
 
 }  // namespace orlune

@@ -9,6 +9,7 @@
 
 #include "app/a11y/a11y_caret.h"
 #include "app/client_app.h"
+#include "app/commands/command_buttons_gui.h"
 #include "app/frame/frame_plan.h"
 #include "app/frame/gui_frame.h"
 #include "app/frame/layout_job_gui.h"
@@ -45,7 +46,7 @@ int field_callback(ImGuiInputTextCallbackData* data) {
 // without it (a screen reader would announce the field again) and no key
 // typed meanwhile is lost; the toolkit's own hand-over waits a frame.
 void take_input_focus(const ClientApp& app, GuiState& state, ImGuiID field_id, bool release_focus) {
-    if (release_focus || app.journal_window_text) return;
+    if (release_focus || app.journal_window_text || state.alarm_stop_focused || state.buttons_focused) return;
     // The book reader keeps the keyboard it holds or is about to take.
     if (!state.focus_input && (state.book_focused || state.book_ring.target || app.book_focus_requested)) return;
     if (!state.input_focused && !state.focus_input && app.compact) return;
@@ -172,7 +173,7 @@ float input_line_height(const ClientApp& app, const InputLineLayout& layout, boo
     const auto& style = ImGui::GetStyle();
     float h = 0.0f;
     if (!app.screen_reader) h += layout.prompt_height + style.ItemSpacing.y;
-    if (buttons) h += 8.0f + app.font_size * 2.2f + style.ItemSpacing.y;
+    if (buttons) h += kButtonsBlockOuterHeight;
     h += layout.row_height;
     if (layout.hint_below) h += style.ItemSpacing.y + layout.hint_height;
     return h;
@@ -183,8 +184,12 @@ void draw_input_line(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     const InputLineLayout layout = input_line_layout(app, gui.fonts, ImGui::GetContentRegionAvail().x);
     if (!app.screen_reader) draw_prompt(app, gui, layout.prompt_height);
     if (app.compact && mode == ScreenMode::Full) {
-        // The large command buttons go here.
-        ImGui::Dummy(ImVec2(0, 8.0f + app.font_size * 2.2f));
+        if (const auto action = draw_mobile_buttons(app, plan, gui)) {
+            app.apply_button_action(*action, plan);
+            if (plan.focus_input) gui.state.focus_input = true;
+        }
+    } else {
+        gui.state.buttons_focused = false;
     }
 
     const float row_height = layout.row_height;

@@ -1,0 +1,41 @@
+#include "app/alarm/alarm_banner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace orlune {
+namespace {
+
+std::uint8_t channel(double value) { return static_cast<std::uint8_t>(std::clamp(value, 0.0, 255.0)); }
+
+}  // namespace
+
+float alarm_pulse(double now) {
+    return static_cast<float>(0.5 + 0.5 * std::sin(2.0 * std::numbers::pi * now / 1.6));
+}
+
+Color alarm_fill(float a) {
+    // Truncated, not rounded: at a = 1 the red is exactly 240.
+    return Color{channel(200.0 + 40.0 * a), channel(70.0 + 84.0 * a), channel(20.0 + 10.0 * a), 255};
+}
+
+std::string alarm_title(const std::vector<Alarm>& alarms) {
+    if (alarms.empty()) return {};
+    std::string title = alarms.back().first;
+    if (alarms.size() > 1) title += " — " + std::to_string(alarms.size()) + " alarmes";
+    return title;
+}
+
+AlarmBannerSize alarm_banner_size(float window_width, float window_height) {
+    AlarmBannerSize size;
+    size.width = window_width;
+    size.height = window_height / 4.0f;
+    size.content_width = std::max(10.0f, window_width - 2.0f * kAlarmMargin);
+    size.content_height = std::max(10.0f, size.height - 2.0f * kAlarmMargin);
+    return size;
+}
+
+float alarm_messages_height(float available, float fs) { return std::max(20.0f, available - 2.6f * fs - 8.0f); }
+
+}  // namespace orlune

@@ -1,0 +1,39 @@
+#pragma once
+// The alarm banner's rules, without the toolkit: its pulsing colour, its
+// title, its size and the room left for the messages.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/color.h"
+
+namespace orlune {
+
+using Alarm = std::pair<std::string, std::string>;  // (title, message)
+
+inline constexpr const char* kAlarmStopLabel = "  Arrêter l'alarme  ";
+inline constexpr Color kAlarmInk{26, 13, 0, 255};
+inline constexpr float kAlarmBorder = 3.0f;
+inline constexpr float kAlarmMargin = 12.0f;
+inline constexpr double kAlarmRepaint = 0.05;
+
+// 0 to 1 and back once every 1.6 seconds.
+float alarm_pulse(double now);
+// The amber fill at pulse a: (200, 70, 20) at 0, (240, 154, 30) at 1.
+Color alarm_fill(float a);
+
+// One alarm: its title; several: the newest title, " — ", n, " alarmes".
+std::string alarm_title(const std::vector<Alarm>& alarms);
+
+struct AlarmBannerSize {
+    float width = 0.0f;           // the overlay: the window's width...
+    float height = 0.0f;          // ...and a quarter of its height
+    float content_width = 0.0f;   // inside the margins, at least 10
+    float content_height = 0.0f;
+};
+AlarmBannerSize alarm_banner_size(float window_width, float window_height);
+
+// Height of the messages' scroll area, from the height left under the title.
+float alarm_messages_height(float available, float fs);
+
+}  // namespace orlune

@@ -1,0 +1,30 @@
+#include "app/banner/banner_facts.h"
+
+#include "common/text.h"
+
+namespace orlune {
+
+std::string players_text(std::uint32_t players) {
+    if (players == 0) return "personne pour l'instant";
+    if (players == 1) return "1 aventurier";
+    return std::to_string(players) + " aventuriers";
+}
+
+std::vector<BannerFact> banner_facts(const std::optional<proto::WorldFacts>& facts) {
+    std::vector<BannerFact> list;
+    if (!facts) return list;
+    list.push_back({"En ligne :", players_text(facts->players)});
+    if (!facts->time.empty()) list.push_back({"Heure en jeu :", facts->time});
+    if (!facts->weather.empty()) {
+        std::string weather = facts->weather;
+        if (!facts->season.empty()) weather += " (" + to_lower_latin(facts->season) + ")";
+        list.push_back({"Météo :", std::move(weather)});
+    }
+    if (!facts->server_version.empty()) list.push_back({"Serveur :", facts->server_version});
+    list.push_back({"Client :", kClientVersionShown});
+    return list;
+}
+
+std::string fact_line(const BannerFact& fact) { return fact.label + " " + fact.value; }
+
+}  // namespace orlune

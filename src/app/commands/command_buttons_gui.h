@@ -1,0 +1,15 @@
+#pragma once
+// The command buttons' drawing. Drawing code only.
+#include <optional>
+
+#include "app/commands/command_buttons.h"
+#include "app/frame/gui_frame.h"
+
+namespace orlune {
+
+// Draws the buttons and the pad at the cursor, with 4 points above and
+// below; the button used this frame, if any.
+std::optional<ButtonAction> draw_mobile_buttons(ClientApp& app, const FramePlan& plan, GuiFrame& gui);
+inline constexpr float kButtonsBlockOuterHeight = 4.0f + 128.0f + 4.0f;
+
+}  // namespace orlune
