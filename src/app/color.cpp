@@ -31,6 +31,15 @@ Color with_alpha(Color c, float a) {
     return c;
 }
 
+namespace {
+double luminance_of(Color c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; }
+}  // namespace
+
+Color readable_on(Color text, Color fill) {
+    if (std::abs(luminance_of(text) - luminance_of(fill)) >= 96.0) return text;
+    return Color{224, 224, 224, text.a};
+}
+
 Color accent_color(Color background) {
     const double luminance = 0.2126 * background.r + 0.7152 * background.g + 0.0722 * background.b;
     if (luminance < 128.0) return Color{63, 208, 160, 255};

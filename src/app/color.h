@@ -21,6 +21,9 @@ Color accent_color(Color background);
 // r, g, b times clamp(k, 0, 1), rounded half away from zero; alpha 255.
 Color darken(Color c, float k);
 Color lerp_color(Color a, Color b, float t);
+// The text colour, or a light grey with its alpha when it would vanish on
+// the fill (a dark theme's text on the dark buttons of a light theme).
+Color readable_on(Color text, Color fill);
 Color hsv_color(float h, float s, float v);
 
 // CSS hexadecimal colour: "#" and 3, 4, 6 or 8 hex digits, either case.

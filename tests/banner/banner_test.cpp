@@ -162,6 +162,14 @@ TEST(BannerClock, TextAndDayPhaseIcon) {
     for (const auto& c : cases) EXPECT_EQ(day_phase_icon(c.cycle), c.icon) << c.cycle;
 }
 
+TEST(BannerButton, TextStaysReadableOnTheDarkFillWhateverTheTheme) {
+    const Color fill{16, 20, 19, 255};
+    // The default light text keeps its colour and alpha.
+    EXPECT_EQ(readable_on(Color{224, 224, 224, 179}, fill), (Color{224, 224, 224, 179}));
+    // A light theme's dark text would vanish: a light grey, same alpha.
+    EXPECT_EQ(readable_on(Color{32, 32, 32, 179}, fill), (Color{224, 224, 224, 179}));
+}
+
 class DelayShell : public WindowShell {
 public:
     void request_repaint() override { ++repaints; }

@@ -55,6 +55,8 @@ def parse_args(argv):
                    help="écrit l'URL d'écoute dans FICHIER une fois prêt")
     p.add_argument("--screen-reader", action="store_true",
                    help="le thème envoyé active le mode lecteur d'écran")
+    p.add_argument("--theme", choices=["sombre", "clair"], default="sombre",
+                   help="couleurs du thème envoyé à la connexion (défaut : sombre)")
     p.add_argument("--builtin-voice", action="store_true",
                    help="le thème envoyé active la voix intégrée")
     p.add_argument("--no-greeting", action="store_true",
@@ -212,7 +214,7 @@ class DemoServer:
 
 async def serve(args, ready):
     world = World(Options(screen_reader=args.screen_reader, builtin_voice=args.builtin_voice,
-                          greeting=not args.no_greeting))
+                          greeting=not args.no_greeting, colours=args.theme))
     received = ReceivedLog(args.log_received)
     server = DemoServer(world, received)
     tls = None

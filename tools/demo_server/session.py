@@ -210,7 +210,7 @@ class Session:
         self.send_all([
             self.world.world_message(),
             cmd("news", **content.news_page(0)),
-            cmd("theme", **content.theme(options.screen_reader, options.builtin_voice)),
+            cmd("theme", **content.theme(options.screen_reader, options.builtin_voice, options.colours)),
             content.WELCOME,
             cmd("prompt", lines=[]),
             "Quel est votre nom, voyageur ?",

@@ -588,6 +588,17 @@ class QuietServerTest(unittest.IsolatedAsyncioTestCase):
         self.assertIn("regarder", [r.get("text") for r in server.received_frames()])
 
 
+class LightThemeServerTest(unittest.IsolatedAsyncioTestCase):
+    async def test_light_theme_from_the_first_greeting(self):
+        server = await asyncio.to_thread(ServerProcess, "--theme", "clair")
+        self.addCleanup(server.cleanup)
+        async with websockets.connect(server.url) as ws:
+            client = Client(ws)
+            await client.send(HELLO)
+            theme = await client.cmd("theme")
+            self.assertEqual((theme["background_color"], theme["foreground_color"]), ("#f4f1ea", "#202020"))
+
+
 class ProcessTest(unittest.IsolatedAsyncioTestCase):
     async def test_tls_with_generated_certificate_then_sigterm(self):
         with tempfile.TemporaryDirectory() as folder:

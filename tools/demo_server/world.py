@@ -13,6 +13,8 @@ class Options:
     builtin_voice: bool = False
     # False: only answers, never a message the player did not ask for.
     greeting: bool = True
+    # The theme's colours sent at each connection: "sombre" or "clair".
+    colours: str = "sombre"
 
 
 class World:

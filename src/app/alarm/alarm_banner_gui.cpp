@@ -103,7 +103,8 @@ bool draw_alarm_banner(ClientApp& app, const FramePlan& plan, GuiFrame& gui) {
     }
     const ImGuiID button = ImGui::GetItemID();
     const bool had_focus = gui.state.alarm_stop_focused;
-    bool focused = ImGui::IsItemFocused() && ImGui::GetActiveID() == 0;
+    // Held from Escape until pressed, Escape again, or a click elsewhere.
+    bool focused = had_focus && ImGui::IsItemFocused();
     if (plan.alarm_escape && !had_focus) {
         // The keyboard comes here: the input line lets go of it.
         ImGuiWindow* window = ImGui::GetCurrentWindow();

@@ -19,6 +19,8 @@
 namespace orlune {
 namespace {
 
+constexpr Color kButtonFill{16, 20, 19, 255};
+
 // The logo's rows touch, so its strokes run on from row to row.
 constexpr float kLogoRowSpacing = 0.0f;
 
@@ -155,12 +157,12 @@ bool disconnect_button(const ClientApp& app, GuiFrame& gui, ImVec2 min, ImVec2 m
     const bool pressed = ImGui::InvisibleButton("##deconnexion", ImVec2(max.x - min.x, max.y - min.y));
     const Color accent = accent_color(app.background_color);
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    dl->AddRectFilled(min, max, to_imu32(Color{16, 20, 19, 255}), 5.0f);
+    dl->AddRectFilled(min, max, to_imu32(kButtonFill), 5.0f);
     dl->AddRect(min, max, to_imu32(darken(accent, 0.45f)), 5.0f, 0, 1.0f);
     if (ImGui::IsItemHovered()) dl->AddRectFilled(min, max, IM_COL32(255, 255, 255, 18), 5.0f);
     const ImVec2 text = measure(gui.fonts, kDisconnectText, FontFamily::Monospace, 0.85f * fs);
     paint(dl, gui.fonts, kDisconnectText, FontFamily::Monospace, 0.85f * fs,
-          with_alpha(app.foreground_color, 179.0f / 255.0f),
+          readable_on(with_alpha(app.foreground_color, 179.0f / 255.0f), kButtonFill),
           ImVec2(min.x + (max.x - min.x - text.x) / 2, min.y + (max.y - min.y - text.y) / 2));
     A11yNode node = a11y_node(a11y_id("deconnexion"), a11y_id("bandeau"), A11yRole::Button, "Déconnexion");
     node.bounds = {min.x, min.y, max.x - min.x, max.y - min.y};

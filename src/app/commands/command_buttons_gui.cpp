@@ -72,8 +72,9 @@ std::optional<ButtonAction> draw_mobile_buttons(ClientApp& app, const FramePlan&
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(s, s));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    ImGui::PushStyleColor(ImGuiCol_Text, to_imvec4(with_alpha(app.foreground_color, 0.85f)));
-    ImGui::PushStyleColor(ImGuiCol_Button, to_imvec4(Color{16, 20, 19, 255}));
+    const Color fill{16, 20, 19, 255};
+    ImGui::PushStyleColor(ImGuiCol_Text, to_imvec4(readable_on(with_alpha(app.foreground_color, 0.85f), fill)));
+    ImGui::PushStyleColor(ImGuiCol_Button, to_imvec4(fill));
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, to_imvec4(Color{30, 44, 40, 255}));
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, to_imvec4(Color{40, 62, 55, 255}));
     ImGui::PushStyleColor(ImGuiCol_Border, to_imvec4(darken(accent, 0.45f)));
@@ -111,8 +112,9 @@ std::optional<ButtonAction> draw_mobile_buttons(ClientApp& app, const FramePlan&
     ImGui::PopStyleVar(4);
     ImGui::SetCursorPos(ImVec2(left, top + kButtonBlockHeight + s));
 
-    gui.state.buttons_focused =
-        pass.any_focused && !leaving && !(pass.action && pass.action->kind == ButtonKind::Fill);
+    // Only the keyboard's own visit counts: a click leaves the field its keys.
+    gui.state.buttons_focused = (gui.state.buttons_focused || pass.focus_first) && pass.any_focused && !leaving &&
+                                !(pass.action && pass.action->kind == ButtonKind::Fill);
     return pass.action;
 }
 

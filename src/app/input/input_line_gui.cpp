@@ -53,6 +53,10 @@ void take_input_focus(const ClientApp& app, GuiState& state, ImGuiID field_id, b
     const ImGuiID active = ImGui::GetActiveID();
     if (active == field_id || active != 0 || ImGui::IsAnyMouseDown()) return;
     state.focus_input = false;
+    // A button reached from the keyboard (the alarm's stop, the commands)
+    // left the navigation highlight on; with it on, the toolkit's own
+    // navigation drops the field's editing on some keys.
+    GImGui->NavDisableHighlight = true;
     ImGuiInputTextState* edit = ImGui::GetInputTextState(field_id);
     if (!edit) {
         ImGui::SetKeyboardFocusHere();

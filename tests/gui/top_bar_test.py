@@ -1,0 +1,138 @@
+"""The top of the window against the demo world, under xvfb-run.
+
+The welcome screen shows the logo and the world's facts; in the game the
+banner folds into one line with the clocks and the day phase's icon; an
+alarm raised by the world pulses over the window's top, is stopped from the
+keyboard alone (Escape, then Enter) and the world receives one alarm_stop.
+An idle window draws nothing; the alarm's pulse draws only while it shows.
+Screenshots go to --out.
+"""
+import argparse
+import json
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
+from gui_session import Session, cpu_seconds, screenshot, wait_for, xdotool  # noqa: E402
+
+WIDTH, HEIGHT = 1000, 700
+ACCENT = (63, 208, 160)
+SUN = (255, 186, 25)
+
+
+def pixels(path, x, y, w, h):
+    """Every pixel of a region as (r, g, b)."""
+    out = subprocess.run(["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-depth", "8", "txt:-"],
+                         capture_output=True, text=True, check=True, timeout=30).stdout
+    found = []
+    for line in out.splitlines()[1:]:
+        rgb = line.split("(", 1)[1].split(")", 1)[0].split(",")[:3]
+        found.append(tuple(int(float(v)) for v in rgb))
+    return found
+
+
+def count_near(found, colour, tolerance=12):
+    return sum(1 for p in found if all(abs(a - b) <= tolerance for a, b in zip(p, colour)))
+
+
+def count_moonlit(found):
+    """The crescent's thin strokes: grey with a blue cast, unlike the grey
+    clock or the green game time."""
+    return sum(1 for r, g, b in found if r > 50 and b - r >= 4 and g <= b)
+
+
+def is_amber(p):
+    return 200 <= p[0] <= 240 and 70 <= p[1] <= 154 and 20 <= p[2] <= 30
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--client", required=True)
+    parser.add_argument("--demo", required=True)
+    parser.add_argument("--out", required=True)
+    args = parser.parse_args()
+    shot = lambda name: os.path.join(args.out, f"gui_top_{name}.png")  # noqa: E731
+
+    with Session(args.client, args.demo, "orlune-top-", demo_options=("--tick", "3600"),
+                 store={"window": json.dumps({"x": 0, "y": 0, "width": WIDTH, "height": HEIGHT})},
+                 NO_AT_BRIDGE="1") as s:
+        window = s.client.find_window(60)
+        xdotool("windowfocus", window)
+        assert wait_for(lambda: any("layout" in t for t in s.demo.texts()), 30), "the client never greeted"
+        time.sleep(1.0)
+
+        # Welcome: the logo and the facts in the accent colour, over the
+        # window's top.
+        screenshot(shot("welcome"))
+        top = pixels(shot("welcome"), 0, 0, WIDTH, HEIGHT // 3)
+        assert count_near(top, ACCENT) > 500, "no logo or facts in the top bar"
+
+        s.log_in()
+        s.send("phase jour")
+        time.sleep(1.0)
+        screenshot(shot("day"))
+        # The header line, inside the panel's outline.
+        header = pixels(shot("day"), WIDTH // 2, 2, WIDTH // 2 - 2, 32)
+        assert count_near(header, SUN, 30) > 5, "no sun beside the game time"
+        assert count_moonlit(header) == 0, "a moon by day"
+        assert count_near(header, ACCENT) > 20, "no game time in the header"
+
+        s.send("phase nuit")
+        time.sleep(1.0)
+        screenshot(shot("night"))
+        header = pixels(shot("night"), WIDTH // 2, 2, WIDTH // 2 - 2, 32)
+        assert count_moonlit(header) > 5, "no moon at night"
+        assert count_near(header, SUN, 30) == 0, "the sun still shows at night"
+
+        # Idle: no frame at all (the next minute is at most a minute away;
+        # a turn inside the window costs one frame).
+        stat = f"/proc/{s.client.pid}/stat"
+        time.sleep(1.0)
+        before = cpu_seconds(stat)
+        time.sleep(2.0)
+        idle = cpu_seconds(stat) - before
+
+        s.send("alarme 2")
+        banner = wait_for(lambda: (screenshot(shot("alarm")) or True) and is_amber(pixels(shot("alarm"), WIDTH // 2,
+                                                                                          8, 1, 1)[0]), 10)
+        assert banner, "no alarm banner"
+        fills = set()
+        for _ in range(4):
+            screenshot(shot("alarm"))
+            fills.add(pixels(shot("alarm"), WIDTH // 2, 8, 1, 1)[0])
+            time.sleep(0.3)
+        assert all(is_amber(p) for p in fills), fills
+        assert len(fills) > 1, f"the banner does not pulse: {fills}"
+        before = cpu_seconds(stat)
+        time.sleep(2.0)
+        pulsing = cpu_seconds(stat) - before
+
+        # The keyboard alone: Escape reaches the stop button, Enter presses it.
+        xdotool("key", "Escape")
+        time.sleep(0.5)
+        screenshot(shot("alarm_focused"))
+        xdotool("key", "Return")
+        stopped = wait_for(lambda: [t for t in s.demo.texts() if "alarm_stop" in t], 10)
+        time.sleep(1.0)
+        screenshot(shot("alarm_stopped"))
+        assert stopped == ['&REQ{"op":"alarm_stop"}'], f"the world got {s.demo.texts()!r}"
+        assert not is_amber(pixels(shot("alarm_stopped"), WIDTH // 2, 8, 1, 1)[0]), "the banner stayed"
+        assert "alarme 2" in s.demo.typed() and s.demo.typed()[-1] == "alarme 2", \
+            f"Enter also sent a line: {s.demo.typed()!r}"
+
+        # The input line has the keyboard back.
+        s.send("ecouter")
+        before = cpu_seconds(stat)
+        time.sleep(2.0)
+        idle_after = cpu_seconds(stat) - before
+        print(f"CPU over 2 s: idle {idle:.3f} s, pulsing {pulsing:.3f} s, after {idle_after:.3f} s")
+        assert pulsing > 4 * max(idle, idle_after, 0.01), "the pulse does not repaint, or the idle window does"
+        assert [t for t in s.demo.texts() if "alarm_stop" in t] == stopped
+        assert s.client.close() == 0, "the client did not close cleanly: " + s.client.log()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
