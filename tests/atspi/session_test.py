@@ -257,15 +257,29 @@ def main():
         assert replies.count("Vous entendez le vent siffler entre les toits.") == 1, replies
         assert any("bonjour" in t for t in replies), replies
 
-        # An alarm is heard at once, once, with its title and its message.
+        # An alarm is heard at once, once: its title, its message and the
+        # way to its stop button. Escape takes the keyboard to the button,
+        # Enter stops the alarm, and the input line has the keyboard again.
         alarm_mark = ears.mark()
         type_text("alarme\n")
-        alarm = "Alerte au beffroi\nLes cloches sonnent : des créatures franchissent les portails !"
+        alarm = ("Alerte au beffroi\nLes cloches sonnent : des créatures franchissent les portails !\n"
+                 "Échap puis Entrée pour l'arrêter.")
         assert wait_for(lambda: alarm in ears.heard(alarm_mark, "assertive"), 10), ears.heard(alarm_mark)
         pump(1.0)
         assert ears.heard(alarm_mark).count(alarm) == 1, ears.heard(alarm_mark)
-        type_text("alarme stop\n")
+        assert ears.focus_events(mark) == [], f"the alarm took the focus: {ears.focus_events(mark)}"
+        assert node(pyatspi.ROLE_PANEL, "Alerte au beffroi") is not None, "no alarm banner in the tree"
+        key("Escape")
+        assert wait_for(lambda: (BUTTON, "Arrêter l'alarme") in ears.focus_gained(alarm_mark), 10), \
+            ears.events[alarm_mark:]
+        key("Return")
+        stops = lambda: [t for t in demo.texts() if "alarm_stop" in t]  # noqa: E731
+        assert wait_for(lambda: stops() == ['&REQ{"op":"alarm_stop"}'], 10), demo.texts()
+        assert wait_for(lambda: ears.focus_gained(alarm_mark)[-1][0] == ENTRY, 10), ears.focus_gained(alarm_mark)
         pump(0.5)
+        assert node(pyatspi.ROLE_PANEL, "Alerte au beffroi") is None, "the banner stayed in the tree"
+        assert ears.heard(alarm_mark).count(alarm) == 1, ears.heard(alarm_mark)
+        mark = ears.mark()
 
         # The review keys read the last lines again, interrupting.
         review_mark = ears.mark()
