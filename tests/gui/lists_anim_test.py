@@ -6,14 +6,13 @@ plays a boxed animation and lets it come to rest, then takes a screenshot
 frame are drawn, and that the window draws no more frames once the block
 rests.
 """
-import argparse
 import os
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
-from gui_session import Session, cpu_seconds, screenshot, xdotool  # noqa: E402
+from gui_session import Session, cpu_seconds, screenshot, window_test_args, xdotool  # noqa: E402
 
 WIDTH, HEIGHT = 1280, 800
 BORDER = "#3fd0a0"  # the demo world's frame colour
@@ -46,11 +45,7 @@ def longest_row_share(path, colour, crop, fuzz="12%"):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--client", required=True)
-    parser.add_argument("--demo", required=True)
-    parser.add_argument("--out", required=True)
-    args = parser.parse_args()
+    args = window_test_args()
 
     with Session(args.client, args.demo, "orlune-lists-") as s:
         window = s.client.find_window()

@@ -9,14 +9,13 @@ reader. Every stage leaves a screenshot in --out.
 The X pointer of this display cannot be moved, so a click brings the point
 to the pointer instead: the window moves under it, and back.
 """
-import argparse
 import json
 import os
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
-from gui_session import Session, screenshot, xdotool  # noqa: E402
+from gui_session import Session, screenshot, window_test_args, xdotool  # noqa: E402
 import subprocess  # noqa: E402
 
 WIDTH, HEIGHT = 1280, 800
@@ -114,11 +113,7 @@ def strip_buttons(path):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--client", required=True)
-    parser.add_argument("--demo", required=True)
-    parser.add_argument("--out", required=True)
-    args = parser.parse_args()
+    args = window_test_args()
     began = time.monotonic()
 
     with Session(args.client, args.demo, "orlune-map-", demo_options=("--tick", "3600")) as s:

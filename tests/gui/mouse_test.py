@@ -7,24 +7,19 @@ button with the mouse, then types a command, which must still reach the
 input line. At close the window's place is saved again. Screenshots go to
 --out.
 """
-import argparse
 import json
 import os
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
-from gui_session import Session, screenshot, wait_for, window_geometry, xdotool  # noqa: E402
+from gui_session import Session, screenshot, wait_for, window_geometry, window_test_args, xdotool  # noqa: E402
 
 PLACE = {"x": 40, "y": 30, "width": 1000, "height": 700}
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--client", required=True)
-    parser.add_argument("--demo", required=True)
-    parser.add_argument("--out", required=True)
-    args = parser.parse_args()
+    args = window_test_args()
 
     with Session(args.client, args.demo, "orlune-mouse-", demo_options=("--tick", "3600"),
                  store={"window": json.dumps(PLACE)}, NO_AT_BRIDGE="1") as s:

@@ -5,23 +5,18 @@ the Xvfb display given by xvfb-run, presses Enter on the welcome button,
 types a command, and checks that the server received it. Screenshots of the
 welcome screen and of the game go to --out.
 """
-import argparse
 import os
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
-from gui_session import Session, screenshot, wait_for, xdotool  # noqa: E402
+from gui_session import Session, screenshot, wait_for, window_test_args, xdotool  # noqa: E402
 
 COMMAND = "regarder la fontaine"
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--client", required=True)
-    parser.add_argument("--demo", required=True)
-    parser.add_argument("--out", required=True)
-    args = parser.parse_args()
+    args = window_test_args()
 
     with Session(args.client, args.demo, "orlune-gui-") as s:
         window = s.client.find_window()

@@ -7,7 +7,6 @@ keyboard alone (Escape, then Enter) and the world receives one alarm_stop.
 An idle window draws nothing; the alarm's pulse draws only while it shows.
 Screenshots go to --out.
 """
-import argparse
 import json
 import os
 import subprocess
@@ -15,7 +14,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
-from gui_session import Session, cpu_seconds, screenshot, wait_for, xdotool  # noqa: E402
+from gui_session import Session, cpu_seconds, screenshot, wait_for, window_test_args, xdotool  # noqa: E402
 
 WIDTH, HEIGHT = 1000, 700
 ACCENT = (63, 208, 160)
@@ -48,11 +47,7 @@ def is_amber(p):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--client", required=True)
-    parser.add_argument("--demo", required=True)
-    parser.add_argument("--out", required=True)
-    args = parser.parse_args()
+    args = window_test_args()
     shot = lambda name: os.path.join(args.out, f"gui_top_{name}.png")  # noqa: E731
 
     with Session(args.client, args.demo, "orlune-top-", demo_options=("--tick", "3600"),
