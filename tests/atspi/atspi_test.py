@@ -285,7 +285,6 @@ def main():
         assert not items[1].getState().contains(pyatspi.STATE_SELECTED)
         assert find(window, pyatspi.ROLE_LABEL, "v1.2") is not None
 
-        pump(0.5)  # the reader's first frames, as a player takes in what was said
         xdotool("key", "Down")
         assert wait_for(lambda: focus_events(pyatspi.ROLE_LIST_ITEM, second), 10), f"no move in the list: {events[since:]}"
         assert wait_for(lambda: items[1].getState().contains(pyatspi.STATE_SELECTED)
