@@ -82,6 +82,14 @@ const std::string& node_name(const A11yNode& node) {
     return node.label;
 }
 
+// The list a chosen item belongs to.
+std::optional<std::uint64_t> selection_container(const PublishedTree& shared, const A11yNode& node) {
+    if (!node.parent) return std::nullopt;
+    const A11yNode* parent = shared.find(*node.parent);
+    if (!parent || parent->role != A11yRole::List) return std::nullopt;
+    return parent->id;
+}
+
 long control_type(A11yRole role) {
     switch (role) {
     case A11yRole::Window: return kWindowControl;
@@ -110,7 +118,9 @@ class Node final : public IRawElementProviderSimple,
                    public IRawElementProviderFragment,
                    public IRawElementProviderFragmentRoot,
                    public IValueProviderOwn,
-                   public ITextProviderOwn {
+                   public ITextProviderOwn,
+                   public IExpandCollapseProviderOwn,
+                   public ISelectionItemProviderOwn {
 public:
     Node(std::shared_ptr<PublishedTree> shared, std::uint64_t id) : shared_(std::move(shared)), id_(id) {}
     std::uint64_t id() const { return id_; }
@@ -137,6 +147,10 @@ public:
             *out = static_cast<IValueProviderOwn*>(this);
         } else if (riid == kIidTextProvider && role && has_text(*role)) {
             *out = static_cast<ITextProviderOwn*>(this);
+        } else if (riid == kIidExpandCollapseProvider && has_state(kExpandCollapsePattern)) {
+            *out = static_cast<IExpandCollapseProviderOwn*>(this);
+        } else if (riid == kIidSelectionItemProvider && has_state(kSelectionItemPattern)) {
+            *out = static_cast<ISelectionItemProviderOwn*>(this);
         } else {
             return E_NOINTERFACE;
         }
@@ -162,6 +176,10 @@ public:
             *out = static_cast<IValueProviderOwn*>(this);
         } else if (pattern == kTextPattern && has_text(*role)) {
             *out = static_cast<ITextProviderOwn*>(this);
+        } else if (pattern == kExpandCollapsePattern && has_state(pattern)) {
+            *out = static_cast<IExpandCollapseProviderOwn*>(this);
+        } else if (pattern == kSelectionItemPattern && has_state(pattern)) {
+            *out = static_cast<ISelectionItemProviderOwn*>(this);
         } else {
             return S_OK;
         }
@@ -266,6 +284,43 @@ public:
         return S_OK;
     }
 
+    // IExpandCollapseProvider and ISelectionItemProvider tell the state; the
+    // keyboard changes it, as the window's own controls do.
+    HRESULT STDMETHODCALLTYPE Expand() override { return kInvalidOperation; }
+    HRESULT STDMETHODCALLTYPE Collapse() override { return kInvalidOperation; }
+    HRESULT STDMETHODCALLTYPE get_ExpandCollapseState(int* out) override {
+        if (!out) return E_POINTER;
+        std::lock_guard lock(shared_->mutex);
+        const A11yNode* node = shared_->find(id_);
+        if (!node) return kElementNotAvailable;
+        *out = node->expanded.value_or(false) ? kExpanded : kCollapsed;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Select() override { return kInvalidOperation; }
+    HRESULT STDMETHODCALLTYPE AddToSelection() override { return kInvalidOperation; }
+    HRESULT STDMETHODCALLTYPE RemoveFromSelection() override { return kInvalidOperation; }
+    HRESULT STDMETHODCALLTYPE get_IsSelected(BOOL* out) override {
+        if (!out) return E_POINTER;
+        std::lock_guard lock(shared_->mutex);
+        const A11yNode* node = shared_->find(id_);
+        if (!node) return kElementNotAvailable;
+        *out = node->selected.value_or(false);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_SelectionContainer(IRawElementProviderSimple** out) override {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        std::optional<std::uint64_t> container;
+        {
+            std::lock_guard lock(shared_->mutex);
+            const A11yNode* node = shared_->find(id_);
+            if (!node) return kElementNotAvailable;
+            container = selection_container(*shared_, *node);
+        }
+        if (container) *out = static_cast<IRawElementProviderSimple*>(make_node(shared_, *container));
+        return S_OK;
+    }
+
 private:
     bool is_root() {
         std::lock_guard lock(shared_->mutex);
@@ -276,6 +331,12 @@ private:
         const A11yNode* node = shared_->find(id_);
         if (!node) return std::nullopt;
         return node->role;
+    }
+    bool has_state(PATTERNID pattern) {
+        std::lock_guard lock(shared_->mutex);
+        const A11yNode* node = shared_->find(id_);
+        if (!node) return false;
+        return pattern == kExpandCollapsePattern ? node->expanded.has_value() : node->selected.has_value();
     }
 
     std::shared_ptr<PublishedTree> shared_;
@@ -299,6 +360,7 @@ HRESULT Node::GetPropertyValue(PROPERTYID property, VARIANT* out) {
     if (!out) return E_POINTER;
     VariantInit(out);
     std::optional<std::uint64_t> labelled_by;
+    std::optional<std::uint64_t> container;
     {
         std::lock_guard lock(shared_->mutex);
         const A11yNode* node = shared_->find(id_);
@@ -341,6 +403,15 @@ HRESULT Node::GetPropertyValue(PROPERTYID property, VARIANT* out) {
         case kSelectionItemIsSelectedProperty:
             if (node->selected) set_bool(*node->selected);
             break;
+        case kSelectionItemSelectionContainerProperty:
+            if (node->selected) container = selection_container(*shared_, *node);
+            break;
+        case kExpandCollapseStateProperty:
+            if (node->expanded) {
+                out->vt = VT_I4;
+                out->lVal = *node->expanded ? kExpanded : kCollapsed;
+            }
+            break;
         case kValueIsReadOnlyProperty:
             if (node->role == A11yRole::TextInput) set_bool(node->read_only);
             break;
@@ -354,9 +425,9 @@ HRESULT Node::GetPropertyValue(PROPERTYID property, VARIANT* out) {
         default: break;
         }
     }
-    if (labelled_by) {
+    if (auto other = labelled_by ? labelled_by : container) {
         out->vt = VT_UNKNOWN;
-        out->punkVal = static_cast<IRawElementProviderSimple*>(make_node(shared_, *labelled_by));
+        out->punkVal = static_cast<IRawElementProviderSimple*>(make_node(shared_, *other));
     }
     return S_OK;
 }
@@ -915,6 +986,21 @@ void UiaTree::publish(const A11yTree& tree) {
         VariantClear(&new_value);
     };
 
+    auto raise_bool_property = [&](std::uint64_t id, PROPERTYID property, bool old_state, bool new_state) {
+        if (!api.raise_property) return;
+        VARIANT old_value;
+        VariantInit(&old_value);
+        old_value.vt = VT_BOOL;
+        old_value.boolVal = old_state ? VARIANT_TRUE : VARIANT_FALSE;
+        VARIANT new_value;
+        VariantInit(&new_value);
+        new_value.vt = VT_BOOL;
+        new_value.boolVal = new_state ? VARIANT_TRUE : VARIANT_FALSE;
+        Node* node = make_node(shared_, id);
+        api.raise_property(static_cast<IRawElementProviderSimple*>(node), property, old_value, new_value);
+        node->Release();
+    };
+
     for (const auto& change : changes) {
         const A11yNode* node = tree.find(change.id);
         if (!node) continue;
@@ -933,19 +1019,29 @@ void UiaTree::publish(const A11yTree& tree) {
             if (has_text(node->role)) raise(change.id, kTextChangedEvent);
             break;
         case A11yChangeKind::State:
-            if (old && old->enabled != node->enabled && api.raise_property) {
+            if (!old) break;
+            if (old->enabled != node->enabled) {
+                raise_bool_property(change.id, kIsEnabledProperty, old->enabled, node->enabled);
+            }
+            if (old->expanded != node->expanded && node->expanded && api.raise_property) {
                 VARIANT old_value;
                 VariantInit(&old_value);
-                old_value.vt = VT_BOOL;
-                old_value.boolVal = old->enabled ? VARIANT_TRUE : VARIANT_FALSE;
+                old_value.vt = VT_I4;
+                old_value.lVal = old->expanded.value_or(false) ? kExpanded : kCollapsed;
                 VARIANT new_value;
                 VariantInit(&new_value);
-                new_value.vt = VT_BOOL;
-                new_value.boolVal = node->enabled ? VARIANT_TRUE : VARIANT_FALSE;
+                new_value.vt = VT_I4;
+                new_value.lVal = *node->expanded ? kExpanded : kCollapsed;
                 Node* self = make_node(shared_, change.id);
-                api.raise_property(static_cast<IRawElementProviderSimple*>(self), kIsEnabledProperty, old_value,
-                                   new_value);
+                api.raise_property(static_cast<IRawElementProviderSimple*>(self), kExpandCollapseStateProperty,
+                                   old_value, new_value);
                 self->Release();
+            }
+            if (old->selected != node->selected && node->selected) {
+                raise_bool_property(change.id, kSelectionItemIsSelectedProperty, old->selected.value_or(false),
+                                    *node->selected);
+                // Screen readers follow a list's choice by this event.
+                if (*node->selected) raise(change.id, kElementSelectedEvent);
             }
             break;
         case A11yChangeKind::Caret:

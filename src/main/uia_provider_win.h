@@ -48,14 +48,23 @@ constexpr PROPERTYID kValueValueProperty = 30045;
 constexpr PROPERTYID kValueIsReadOnlyProperty = 30046;
 constexpr PROPERTYID kLiveSettingProperty = 30135;
 constexpr PROPERTYID kSelectionItemIsSelectedProperty = 30079;
+constexpr PROPERTYID kSelectionItemSelectionContainerProperty = 30080;
+constexpr PROPERTYID kExpandCollapseStateProperty = 30070;
 
 constexpr PATTERNID kValuePattern = 10002;
+constexpr PATTERNID kExpandCollapsePattern = 10005;
+constexpr PATTERNID kSelectionItemPattern = 10010;
 constexpr PATTERNID kTextPattern = 10014;
 
 constexpr EVENTID kTextSelectionChangedEvent = 20014;
 constexpr EVENTID kTextChangedEvent = 20015;
 constexpr EVENTID kFocusChangedEvent = 20005;
 constexpr EVENTID kLiveRegionChangedEvent = 20024;
+constexpr EVENTID kElementSelectedEvent = 20012;
+
+// ExpandCollapseState
+constexpr int kCollapsed = 0;
+constexpr int kExpanded = 1;
 
 constexpr long kButtonControl = 50000;
 constexpr long kListItemControl = 50007;
@@ -125,6 +134,26 @@ ITextProviderOwn : public IUnknown {
     virtual HRESULT STDMETHODCALLTYPE get_SupportedTextSelection(int* out) = 0;
 };
 inline constexpr IID kIidTextProvider = {0x3589c92c, 0x63f3, 0x4367, {0x99, 0xbb, 0xad, 0xa6, 0x53, 0xb7, 0x7c, 0xf2}};
+
+// The state patterns: a toggle that shows more, and a list item that is
+// the chosen one.
+MIDL_INTERFACE("d847d3a5-cab0-4a98-8c32-ecb45c59ad24")
+IExpandCollapseProviderOwn : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Expand() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Collapse() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ExpandCollapseState(int* out) = 0;
+};
+inline constexpr IID kIidExpandCollapseProvider = {0xd847d3a5, 0xcab0, 0x4a98, {0x8c, 0x32, 0xec, 0xb4, 0x5c, 0x59, 0xad, 0x24}};
+
+MIDL_INTERFACE("2acad808-b2d4-452d-a407-91ff1ad167b2")
+ISelectionItemProviderOwn : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Select() = 0;
+    virtual HRESULT STDMETHODCALLTYPE AddToSelection() = 0;
+    virtual HRESULT STDMETHODCALLTYPE RemoveFromSelection() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_IsSelected(BOOL * out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SelectionContainer(IRawElementProviderSimple * *out) = 0;
+};
+inline constexpr IID kIidSelectionItemProvider = {0x2acad808, 0xb2d4, 0x452d, {0xa4, 0x07, 0x91, 0xff, 0x1a, 0xd1, 0x67, 0xb2}};
 
 // The UIAutomationCore functions the provider calls, loaded at run time:
 // MinGW has no import library for it. Only return_provider and raise_event

@@ -360,6 +360,99 @@ TEST_F(Fragments, EachLiveSlotAnnouncesItsNewText) {
 }
 
 
+// The legal notice's toggle and the book's chapter list, after the sample
+// window's own children.
+constexpr std::uint64_t kToggleId = 8;
+constexpr std::uint64_t kListId = 9;
+constexpr std::uint64_t kFirstItemId = 10;
+
+A11yTree tree_with_states() {
+    A11yTree tree = sample_tree();
+    A11yNode toggle = a11y_node(kToggleId, kWindowId, A11yRole::Button, "Mentions légales");
+    toggle.expanded = false;
+    tree.add(toggle);
+    tree.add(a11y_node(kListId, kWindowId, A11yRole::List, "Chapitres"));
+    for (std::uint64_t i = 0; i < 2; ++i) {
+        const char* title = i == 0 ? "I. La cité" : "II. Les guildes";
+        A11yNode item = a11y_node(kFirstItemId + i, kListId, A11yRole::ListItem, title);
+        item.selected = i == 0;
+        tree.add(item);
+    }
+    return tree;
+}
+
+TEST_F(Fragments, AToggleAndAListTellTheirStateAndEveryChangeOfIt) {
+    tree.publish(tree_with_states());
+    g_raised.clear();
+    const auto after_assertive = [this](int steps) {
+        std::vector<NavigateDirection> path(1 + 5 + steps, NavigateDirection_NextSibling);
+        path[0] = NavigateDirection_FirstChild;
+        return walk(path).as<IRawElementProviderSimple>(__uuidof(IRawElementProviderSimple));
+    };
+    auto toggle = after_assertive(1);
+    auto list = after_assertive(2);
+    ASSERT_TRUE(toggle && list);
+    Ref<IRawElementProviderFragment> first_fragment;
+    ASSERT_EQ(list.as<IRawElementProviderFragment>(__uuidof(IRawElementProviderFragment))
+                  ->Navigate(NavigateDirection_FirstChild, first_fragment.put()),
+              S_OK);
+    auto first = first_fragment.as<IRawElementProviderSimple>(__uuidof(IRawElementProviderSimple));
+    ASSERT_TRUE(first);
+
+    auto button = node(kButtonId);
+    // Each pattern only where its state is.
+    struct Case {
+        IRawElementProviderSimple* node;
+        PATTERNID pattern;
+        bool offered;
+    };
+    const Case cases[] = {
+        {toggle.get(), uia::kExpandCollapsePattern, true}, {toggle.get(), uia::kSelectionItemPattern, false},
+        {first.get(), uia::kSelectionItemPattern, true},   {first.get(), uia::kExpandCollapsePattern, false},
+        {list.get(), uia::kSelectionItemPattern, false},   {button.get(), uia::kExpandCollapsePattern, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << id_of(c.node) << " pattern " << c.pattern);
+        Ref<IUnknown> pattern;
+        ASSERT_EQ(c.node->GetPatternProvider(c.pattern, pattern.put()), S_OK);
+        EXPECT_EQ(static_cast<bool>(pattern), c.offered);
+    }
+    EXPECT_EQ(long_property(toggle.get(), uia::kExpandCollapseStateProperty), uia::kCollapsed);
+    EXPECT_EQ(bool_property(first.get(), uia::kSelectionItemIsSelectedProperty), true);
+    auto item = first.as<uia::ISelectionItemProviderOwn>(uia::kIidSelectionItemProvider);
+    ASSERT_TRUE(item);
+    Ref<IRawElementProviderSimple> container;
+    ASSERT_EQ(item->get_SelectionContainer(container.put()), S_OK);
+    ASSERT_TRUE(container);
+    EXPECT_EQ(id_of(container.get()), kListId);
+
+    // The toggle opens and the choice moves down with the keyboard.
+    A11yTree next = tree_with_states();
+    node_of(next, kToggleId).expanded = true;
+    node_of(next, kFirstItemId).selected = false;
+    node_of(next, kFirstItemId + 1).selected = true;
+    node_of(next, kButtonId).focused = false;
+    node_of(next, kFirstItemId + 1).focused = true;
+    next.focus = kFirstItemId + 1;
+    tree.publish(next);
+    const std::vector<Raised> expected = {
+        {kToggleId, 0, uia::kExpandCollapseStateProperty},
+        {kFirstItemId, 0, uia::kSelectionItemIsSelectedProperty},
+        {kFirstItemId + 1, 0, uia::kSelectionItemIsSelectedProperty},
+        {kFirstItemId + 1, uia::kElementSelectedEvent, std::nullopt},
+        {kFirstItemId + 1, uia::kFocusChangedEvent, std::nullopt},
+    };
+    EXPECT_EQ(g_raised, expected);
+    auto expand = toggle.as<uia::IExpandCollapseProviderOwn>(uia::kIidExpandCollapseProvider);
+    ASSERT_TRUE(expand);
+    int state = -1;
+    ASSERT_EQ(expand->get_ExpandCollapseState(&state), S_OK);
+    EXPECT_EQ(state, uia::kExpanded);
+    BOOL selected = TRUE;
+    ASSERT_EQ(item->get_IsSelected(&selected), S_OK);
+    EXPECT_FALSE(selected);
+}
+
 std::vector<std::optional<std::uint64_t>> g_returned;  // root ids handed to UI Automation; nullopt: a release
 
 LRESULT WINAPI record_return(HWND, WPARAM, LPARAM, IRawElementProviderSimple* provider) {
