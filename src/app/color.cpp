@@ -40,6 +40,13 @@ Color readable_on(Color text, Color fill) {
     return Color{224, 224, 224, text.a};
 }
 
+Color toolkit_text_on(Color background, Color foreground) {
+    const Color preset{255, 255, 255, 255};
+    if (std::abs(luminance_of(preset) - luminance_of(background)) >= 96.0) return preset;
+    if (std::abs(luminance_of(foreground) - luminance_of(background)) >= 96.0) return with_alpha(foreground, 1.0f);
+    return Color{26, 26, 26, 255};
+}
+
 Color accent_color(Color background) {
     const double luminance = 0.2126 * background.r + 0.7152 * background.g + 0.0722 * background.b;
     if (luminance < 128.0) return Color{63, 208, 160, 255};

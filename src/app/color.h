@@ -24,6 +24,10 @@ Color lerp_color(Color a, Color b, float t);
 // The text colour, or a light grey with its alpha when it would vanish on
 // the fill (a dark theme's text on the dark buttons of a light theme).
 Color readable_on(Color text, Color fill);
+// The toolkit's own text colour on the panels: the dark preset's white while
+// it reads on the background, else the theme's text colour, else near-black.
+// A light theme would otherwise leave plain labels white on white.
+Color toolkit_text_on(Color background, Color foreground);
 Color hsv_color(float h, float s, float v);
 
 // CSS hexadecimal colour: "#" and 3, 4, 6 or 8 hex digits, either case.

@@ -43,9 +43,10 @@ void SdlWindowShell::frame_started(double now, bool shown) {
 
 void SdlWindowShell::set_title(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
-void SdlWindowShell::apply_visuals(Color background) {
+void SdlWindowShell::apply_visuals(Color background, Color text) {
     ImGui::StyleColorsDark();
     ImGui::GetStyle().Colors[ImGuiCol_WindowBg] = to_imvec4(background);
+    ImGui::GetStyle().Colors[ImGuiCol_Text] = to_imvec4(text);
 }
 
 void SdlWindowShell::begin_frame() { wake_pending_ = false; }

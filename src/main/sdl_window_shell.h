@@ -19,7 +19,7 @@ public:
     void request_repaint_after(double seconds) override;
     void request_next_frame() override;
     void set_title(const std::string& title) override;
-    void apply_visuals(Color background) override;
+    void apply_visuals(Color background, Color text) override;
 
     // The loop's side. Called once input is read and before the network is
     // drained, so a wake-up arriving later always brings a new event.

@@ -175,7 +175,7 @@ public:
     void request_repaint() override { ++repaints; }
     void request_repaint_after(double seconds) override { delays.push_back(seconds); }
     void set_title(const std::string&) override {}
-    void apply_visuals(Color) override {}
+    void apply_visuals(Color, Color) override {}
     int repaints = 0;
     std::vector<double> delays;
 };

@@ -14,7 +14,7 @@ struct RecordingShell : WindowShell {
     void request_repaint() override { ++repaints; }
     void request_repaint_after(double) override {}
     void set_title(const std::string&) override {}
-    void apply_visuals(Color) override {}
+    void apply_visuals(Color, Color) override {}
 };
 
 TEST(MaskFocus, ChangeHandsFocusBackAfterAFifthOfASecond) {

@@ -56,6 +56,27 @@ TEST(AccentColor, FollowsBackgroundLuminance) {
     EXPECT_EQ(accent_color(Color{255, 255, 255, 0}), on_light);
 }
 
+TEST(ToolkitText, StaysWhiteWhereItReadsElseTakesTheThemesTextColour) {
+    struct Case {
+        Color background;
+        Color foreground;
+        Color text;
+    };
+    const Color white{255, 255, 255, 255};
+    const Case cases[] = {
+        {{26, 26, 26, 255}, {224, 224, 224, 255}, white},      // the default dark theme: the preset as it is
+        {{40, 60, 120, 255}, {20, 20, 20, 255}, white},        // dark blue: white still reads
+        {{244, 240, 230, 255}, {40, 36, 30, 255}, {40, 36, 30, 255}},  // a light theme's own dark text
+        {{244, 240, 230, 255}, {40, 36, 30, 128}, {40, 36, 30, 255}},  // opaque, as labels are
+        {{244, 240, 230, 255}, {250, 250, 250, 255}, {26, 26, 26, 255}},  // light on light: near-black
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.background.r) << "," << int(c.background.g) << ","
+                                          << int(c.background.b));
+        EXPECT_EQ(toolkit_text_on(c.background, c.foreground), c.text);
+    }
+}
+
 TEST(Darken, ScalesRgbRoundsHalfUpAndIsOpaque) {
     EXPECT_EQ(darken(Color{255, 101, 0, 40}, 0.5f), (Color{128, 51, 0, 255}));
     EXPECT_EQ(darken(Color{63, 208, 160, 255}, 0.0f), (Color{0, 0, 0, 255}));

@@ -77,7 +77,7 @@ public:
     void request_repaint() override { ++repaints; }
     void request_repaint_after(double seconds) override { delays.push_back(seconds); }
     void set_title(const std::string& title) override { titles.push_back(title); }
-    void apply_visuals(Color background) override { visuals.push_back(background); }
+    void apply_visuals(Color background, Color) override { visuals.push_back(background); }
 
     int repaints = 0;
     std::vector<double> delays;

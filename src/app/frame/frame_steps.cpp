@@ -63,7 +63,9 @@ FramePlan ClientApp::update_before_panels(FrameInput& input) {
     mask_focus_step(now);
 
     // 10
-    if (platform.shell) platform.shell->apply_visuals(background_color);
+    if (platform.shell) {
+        platform.shell->apply_visuals(background_color, toolkit_text_on(background_color, foreground_color));
+    }
 
     // 11-15
     drain_network(now);

@@ -41,11 +41,13 @@ void ClientApp::apply_theme(const proto::ThemeParams& theme) {
     }
     if (theme.background_color) {
         background_color = parse_css_color(*theme.background_color).value_or(Color{0, 0, 0, 255});
-        if (platform.shell) platform.shell->apply_visuals(background_color);
     }
     if (theme.foreground_color) {
         foreground_color =
             parse_css_color(*theme.foreground_color).value_or(Color{255, 255, 255, 255});
+    }
+    if (theme.background_color && platform.shell) {
+        platform.shell->apply_visuals(background_color, toolkit_text_on(background_color, foreground_color));
     }
     screen_reader = theme.screen_reader;
     speech_away = speech_away_from(theme.speech_away);

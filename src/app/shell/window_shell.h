@@ -14,8 +14,9 @@ public:
     // The next frame of an animation: at the display's pace, never sooner.
     virtual void request_next_frame() { request_repaint(); }
     virtual void set_title(const std::string& title) = 0;
-    // The dark preset with the panels filled with the background colour.
-    virtual void apply_visuals(Color background) = 0;
+    // The dark preset with the panels filled with the background colour and
+    // its text in `text` (see toolkit_text_on).
+    virtual void apply_visuals(Color background, Color text) = 0;
 };
 
 }  // namespace orlune
