@@ -19,6 +19,7 @@
 #include "app/frame/frame_input.h"
 #include "app/frame/frame_plan.h"
 #include "app/frame/gui_frame.h"
+#include "app/frame/typing_target.h"
 #include "a11y_bridge.h"
 #include "app/store/settings_store.h"
 #include "app/store/window_place.h"
@@ -222,6 +223,7 @@ void run_event_loop(const LoopParts& parts) {
     std::deque<SDL_Event> queue;
     ScreenReaderKeyGate key_gate;
     int extra_frames = 1;
+    int typing_frames = 0;
     std::uint64_t frames = 0;
     FramePacer pacer(shell.frame_interval());
     double last_save = SdlWindowShell::clock_seconds();
@@ -261,7 +263,23 @@ void run_event_loop(const LoopParts& parts) {
             continue;
         }
 
-        auto batch = take_batch(queue, app.input_handoff_pending(now));
+        bool hold_typing_now = app.input_handoff_pending(now);
+        const bool text_waiting =
+            std::any_of(queue.begin(), queue.end(), [](const SDL_Event& e) { return e.type == SDL_TEXTINPUT; });
+        // A line that has not taken the keyboard after a few frames never
+        // will: the text then goes on as before rather than wait for ever.
+        const KeyboardHolders held{gui_state.input_focused, gui_state.journal_text_focused,
+                                   gui_state.book_focused || gui_state.book_text_focused, gui_state.alarm_stop_focused};
+        typing_frames = text_waiting && typing_goes_to_input_line(app, held) ? typing_frames + 1 : 0;
+        if (typing_frames > 0 && typing_frames <= 4) {
+            // The line takes the keyboard in this frame or the next; the
+            // text waits for it, and a frame follows to give it.
+            gui_state.focus_input = true;
+            gui_state.buttons_focused = false;
+            hold_typing_now = true;
+            extra_frames = std::max(extra_frames, 1);
+        }
+        auto batch = take_batch(queue, hold_typing_now);
         bool had_input = false;
         FrameInput input = read_input(batch, parts, gui_state, had_input);
         if (input.close_requested) SDL_HideWindow(parts.window);

@@ -190,6 +190,9 @@ void draw_input_line(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     if (app.compact && mode == ScreenMode::Full) {
         if (const auto action = draw_mobile_buttons(app, plan, gui)) {
             app.apply_button_action(*action, plan);
+            // The Enter that pressed a button is spent: the line it filled
+            // takes the keyboard in this frame and must not send at once.
+            plan.enter = false;
             if (plan.focus_input) gui.state.focus_input = true;
         }
     } else {
