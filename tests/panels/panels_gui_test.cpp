@@ -233,3 +233,46 @@ TEST(Panels, WelcomeScreenAndNewsAreAllInTheTreeAndReachedWithTab) {
 
 }  // namespace
 }  // namespace orlune
+
+namespace orlune {
+namespace {
+
+// The side panels' lists are read as they are shown: a group per box named
+// by its title, a label per line without its colour markers, in place.
+TEST(Panels, SidePanelListsAreInTheTreeAsShown) {
+    Headless gui(15.0f);
+    gui.app.in_game = true;
+    gui.app.prompt = "PV 42/42";
+    gui.app.bless_text = "&CLR[#7fb0ff]Bénédiction de Lunora&ECL (10 min)\n\n  Pas léger (3 min)";
+    gui.app.who_text = "Lucie — Place des Portails";
+    gui.frame(1280, 800);
+    const A11yTree& tree = gui.frame(1280, 800);
+
+    // No connection in this test: the left panel says so.
+    const A11yNode* state = tree.find(a11y_id("etat_connexion"));
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->label, "Déconnecté");
+    const A11yNode* blessings = with_label(tree, A11yRole::Group, "Enchantements");
+    ASSERT_NE(blessings, nullptr);
+    std::vector<const A11yNode*> lines;
+    for (const auto& node : tree.nodes) {
+        if (node.parent == blessings->id) lines.push_back(&node);
+    }
+    ASSERT_EQ(lines.size(), 2u);  // the empty line has nothing to read
+    EXPECT_EQ(lines[0]->label, "Bénédiction de Lunora (10 min)");
+    EXPECT_EQ(lines[1]->label, "Pas léger (3 min)");
+    // Inside their box, one under the other, the indented one further right.
+    for (const A11yNode* line : lines) {
+        EXPECT_GE(line->bounds.y, blessings->bounds.y);
+        EXPECT_LE(line->bounds.y + line->bounds.height, blessings->bounds.y + blessings->bounds.height + 0.5f);
+    }
+    EXPECT_GT(lines[1]->bounds.y, lines[0]->bounds.y);
+    EXPECT_GT(lines[1]->bounds.x, lines[0]->bounds.x);
+    // The left panel's lists too, and a list's empty box keeps its title.
+    EXPECT_NE(with_label(tree, A11yRole::Label, "Lucie — Place des Portails"), nullptr);
+    EXPECT_NE(with_label(tree, A11yRole::Group, "Afflictions"), nullptr);
+    EXPECT_NE(with_label(tree, A11yRole::Group, "Joueurs connectés"), nullptr);
+}
+
+}  // namespace
+}  // namespace orlune

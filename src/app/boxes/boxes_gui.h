@@ -6,6 +6,7 @@
 
 #include <imgui.h>
 
+#include "app/a11y/a11y_tree.h"
 #include "app/color.h"
 #include "app/frame/gui_fonts.h"
 
@@ -18,9 +19,17 @@ class ClientApp;
 void paint_box_border(ImDrawList* draw_list, ImFont* font, float size, std::optional<std::string_view> title, float x,
                       float y, float cw, float rh, std::size_t cols, std::size_t rows, Color border, Color title_color);
 
+// Where a panel text's lines go in the accessibility tree: one label per
+// line that has something to read, under `parent`.
+struct PanelTextNodes {
+    A11yTree& tree;
+    std::uint64_t parent;
+};
+
 // The text one block per line in the current layout, leading spaces kept as
 // an indentation of the whole wrapped line; advances the cursor past it.
-void draw_panel_text(const ClientApp& app, const GuiFonts& fonts, std::string_view text);
+void draw_panel_text(const ClientApp& app, const GuiFonts& fonts, std::string_view text,
+                     std::optional<PanelTextNodes> nodes = std::nullopt);
 
 // Width of a space in the monospace font at `size`.
 float mono_space_width(const GuiFonts& fonts, float size);

@@ -97,11 +97,16 @@ void draw_left_panel(ClientApp& app, GuiFrame& gui, Rect r, bool map_strip) {
                               ImVec2(0, std::max(avail - strip - kMapStripHandle - 2 * spacing, 1.0f)));
         }
         const bool online = app.connection.has_value();
-        plain_label(gui.fonts, online ? "Connecté" : "Déconnecté", app.font_size,
+        const char* state = online ? "Connecté" : "Déconnecté";
+        plain_label(gui.fonts, state, app.font_size,
                     online ? Color{0x0a, 0x91, 0x47, 255} : Color{0x78, 0x0f, 0x07, 255});
+        A11yNode node = a11y_node(a11y_id("etat_connexion"), a11y_id("window"), A11yRole::Label, state);
+        node.bounds = {ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y, ImGui::GetItemRectSize().x,
+                       ImGui::GetItemRectSize().y};
+        gui.tree.add(std::move(node));
         for (const auto& box : left_panel_boxes(app)) {
             list_separator();
-            draw_list_box(app, gui.fonts, box);
+            draw_list_box(app, gui, box);
         }
         if (map_strip) {
             ImGui::EndChild();
@@ -113,7 +118,7 @@ void draw_left_panel(ClientApp& app, GuiFrame& gui, Rect r, bool map_strip) {
 
 void draw_right_panel(ClientApp& app, GuiFrame& gui, Rect r) {
     if (begin_panel("##droite", r, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)) {
-        draw_status_lists(app, gui.fonts);
+        draw_status_lists(app, gui);
     }
     ImGui::End();
 }

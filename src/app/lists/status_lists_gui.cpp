@@ -8,7 +8,11 @@
 
 namespace orlune {
 
-void draw_list_box(const ClientApp& app, const GuiFonts& fonts, const ListBox& box) {
+void draw_list_box(const ClientApp& app, GuiFrame& gui, const ListBox& box) {
+    const GuiFonts& fonts = gui.fonts;
+    const std::uint64_t group = a11y_id("liste", a11y_id(box.title));
+    const std::size_t group_at = gui.tree.nodes.size();
+    gui.tree.add(a11y_node(group, a11y_id("window"), A11yRole::Group, box.title));
     ImGui::BeginGroup();
     const float top = ImGui::GetCursorPosY();
     const ImVec4 text_colour = ImGui::GetStyleColorVec4(ImGuiCol_Text);
@@ -21,12 +25,15 @@ void draw_list_box(const ClientApp& app, const GuiFonts& fonts, const ListBox& b
                                  std::nullopt, false, std::nullopt});
     title.wrap_width = ImGui::GetContentRegionAvail().x;
     draw_layout_job(fonts, title);
-    draw_panel_text(app, fonts, box.text);
+    draw_panel_text(app, fonts, box.text, PanelTextNodes{gui.tree, group});
     if (ImGui::GetCursorPosY() < top + box.min_height) {
         ImGui::SetCursorPosY(top + box.min_height);
         ImGui::Dummy(ImVec2(1.0f, 0.0f));
     }
     ImGui::EndGroup();
+    const ImVec2 at = ImGui::GetItemRectMin();
+    const ImVec2 size = ImGui::GetItemRectSize();
+    gui.tree.nodes[group_at].bounds = {at.x, at.y, size.x, size.y};
 }
 
 void list_separator() {
@@ -36,13 +43,13 @@ void list_separator() {
     ImGui::Dummy(ImVec2(0.0f, half));
 }
 
-void draw_status_lists(const ClientApp& app, const GuiFonts& fonts) {
+void draw_status_lists(const ClientApp& app, GuiFrame& gui) {
     ImGui::BeginChild("##listes", ImVec2(0.0f, 0.0f), false);
     bool first = true;
     for (const auto& box : right_panel_boxes(app)) {
         if (!first) list_separator();
         first = false;
-        draw_list_box(app, fonts, box);
+        draw_list_box(app, gui, box);
     }
     ImGui::EndChild();
 }

@@ -1,16 +1,17 @@
 #pragma once
 // The list boxes of the side panels, drawn with the toolkit. Drawing code only.
-#include "app/frame/gui_fonts.h"
+#include "app/frame/gui_frame.h"
 #include "app/lists/status_lists.h"
 
 namespace orlune {
 
 // A title over the text, the whole at least `min_height` tall so the boxes
 // below never move when a list empties or fills.
-void draw_list_box(const ClientApp& app, const GuiFonts& fonts, const ListBox& box);
+// In the accessibility tree: a group named by the title, a label per line.
+void draw_list_box(const ClientApp& app, GuiFrame& gui, const ListBox& box);
 // The line between two boxes.
 void list_separator();
 // The right side panel's contents: the four boxes in one scroll area.
-void draw_status_lists(const ClientApp& app, const GuiFonts& fonts);
+void draw_status_lists(const ClientApp& app, GuiFrame& gui);
 
 }  // namespace orlune
