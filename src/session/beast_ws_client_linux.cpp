@@ -2,6 +2,7 @@
 // Each connection runs its own io_context on its own thread; the GUI thread
 // only posts writes and takes events from a bounded queue. Dropping the ends
 // asks the thread to stop and returns at once; the thread ends on its own.
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <exception>
@@ -31,6 +32,7 @@
 
 #include "session/connection_threads.h"
 #include "session/event_queue.h"
+#include "session/read_ahead_stream.h"
 #include "session/ws_client.h"
 #include "session/ws_url.h"
 
@@ -51,6 +53,8 @@ constexpr auto kCloseGrace = std::chrono::milliseconds(500);
 constexpr auto kSetupTimeout = std::chrono::seconds(30);
 // Read buffer kept between messages.
 constexpr std::size_t kKeptBuffer = 1024 * 1024;
+// Messages handed over at once: one lock and one wake-up for all of them.
+constexpr std::size_t kGroupBytes = 256 * 1024;
 
 // Everything below runs on the connection's own thread.
 class Session {
@@ -64,6 +68,7 @@ public:
 template <class Stream>
 class SessionImpl : public Session, public std::enable_shared_from_this<SessionImpl<Stream>> {
     static constexpr bool kTls = !std::is_same_v<Stream, beast::tcp_stream>;
+    using Layered = ReadAheadStream<Stream>;
 
 public:
     SessionImpl(net::io_context& ioc, WsUrl url, WsOptions options,
@@ -136,7 +141,7 @@ private:
     void on_connect(error_code ec) {
         if (ec) return fail(ec);
         if constexpr (kTls) {
-            SSL* ssl = ws_.next_layer().native_handle();
+            SSL* ssl = ws_.next_layer().next_layer().native_handle();
             bool ok;
             if (url_.host_is_ip) {
                 ok = X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), url_.host.c_str()) == 1;
@@ -145,7 +150,7 @@ private:
                      SSL_set1_host(ssl, url_.host.c_str()) == 1;
             }
             if (!ok) return fail_text("nom d'hôte refusé par TLS");
-            ws_.next_layer().async_handshake(
+            ws_.next_layer().next_layer().async_handshake(
                 ssl::stream_base::client,
                 [self = this->shared_from_this()](error_code ec) { self->on_tls(ec); });
         } else {
@@ -180,15 +185,51 @@ private:
         if (ec) return fail(ec);
         if (done_) return;
         open_ = true;
+        ws_.next_layer().frames_begin();
         channel_->push(WsEvent{WsEvent::Kind::Opened, {}});
         read_next();
         if (!outbox_.empty()) write_next();
     }
 
+    // What is already buffered goes over in groups; the library reads the
+    // rest, and every frame that is not plain.
     void read_next() {
+        for (;;) {
+            const bool more = take_buffered(channel_->room());
+            if (!group_.empty()) {
+                channel_->push_group(group_);
+                group_.clear();
+            }
+            // A full queue stops the reading; the server then waits on TCP.
+            // With no read pending the loop would run out of work and end, so
+            // it is kept alive until the reading resumes.
+            if (!channel_->has_room_or(resume_reading())) {
+                held_.emplace(ioc_.get_executor());
+                return;
+            }
+            if (!more) break;
+        }
         ws_.async_read(buffer_, [self = this->shared_from_this()](error_code ec, std::size_t) {
             self->on_read(ec);
         });
+    }
+
+    // Adds the buffered plain frames to the group while it weighs less than
+    // `room`, or a group's worth; true when it stopped for the weight.
+    bool take_buffered(std::size_t room) {
+        auto& stream = ws_.next_layer();
+        std::size_t weight = 0;
+        for (const auto& e : group_) weight += EventQueue::weight(e);
+        const std::size_t limit = std::min(room, kGroupBytes);
+        while (weight < limit) {
+            const auto frame = stream.plain_frame(options_.max_message_size);
+            if (!frame) return false;
+            group_.push_back(WsEvent{frame->text ? WsEvent::Kind::Text : WsEvent::Kind::Binary,
+                                     std::string(frame->payload)});
+            weight += EventQueue::weight(group_.back());
+            stream.consume(frame->length);
+        }
+        return true;
     }
 
     void on_read(error_code ec) {
@@ -200,18 +241,11 @@ private:
         if (ec) return fail(ec);
         if (done_) return;
         const auto kind = ws_.got_text() ? WsEvent::Kind::Text : WsEvent::Kind::Binary;
-        channel_->push(WsEvent{kind, beast::buffers_to_string(buffer_.data())});
+        group_.push_back(WsEvent{kind, beast::buffers_to_string(buffer_.data())});
         buffer_.consume(buffer_.size());
         // One huge message must not keep its room for the whole session.
         if (buffer_.capacity() > kKeptBuffer) buffer_.shrink_to_fit();
-        // A full queue stops the reading; the server then waits on TCP. With
-        // no read pending the loop would run out of work and end, so it is
-        // kept alive until the reading resumes.
-        if (channel_->has_room_or(resume_reading())) {
-            read_next();
-        } else {
-            held_.emplace(ioc_.get_executor());
-        }
+        read_next();
     }
 
     void write_next() {
@@ -253,8 +287,9 @@ private:
     net::io_context& ioc_;
     tcp::resolver resolver_;
     net::steady_timer close_timer_;
-    websocket::stream<Stream> ws_;
+    websocket::stream<Layered> ws_;
     beast::flat_buffer buffer_;
+    std::vector<WsEvent> group_;  // messages on their way to the queue
     std::optional<net::executor_work_guard<net::io_context::executor_type>> held_;
     std::deque<std::string> outbox_;
     bool open_ = false;

@@ -9,16 +9,38 @@ EventQueue::EventQueue(std::size_t capacity, std::function<void()> wake)
 
 std::size_t EventQueue::weight(const WsEvent& event) { return event.data.size() + 64; }
 
+bool EventQueue::append(WsEvent&& event) {
+    if (finished_) return false;
+    if (event.kind == WsEvent::Kind::Error || event.kind == WsEvent::Kind::Closed) finished_ = true;
+    bytes_ += weight(event);
+    events_.push_back(std::move(event));
+    return true;
+}
+
+void EventQueue::wake() {
+    std::lock_guard lock(wake_mutex_);
+    if (wake_) wake_();
+}
+
 void EventQueue::push(WsEvent event) {
     {
         std::lock_guard lock(mutex_);
-        if (finished_) return;
-        if (event.kind == WsEvent::Kind::Error || event.kind == WsEvent::Kind::Closed) finished_ = true;
-        bytes_ += weight(event);
-        events_.push_back(std::move(event));
+        if (!append(std::move(event))) return;
     }
-    std::lock_guard lock(wake_mutex_);
-    if (wake_) wake_();
+    wake();
+}
+
+void EventQueue::push_group(std::vector<WsEvent>& events) {
+    bool any = false;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& e : events) {
+            if (!append(std::move(e))) break;
+            any = true;
+        }
+    }
+    events.clear();
+    if (any) wake();
 }
 
 void EventQueue::drain(std::vector<WsEvent>& out, std::size_t max_bytes) {
@@ -78,6 +100,11 @@ void EventQueue::close() {
 std::size_t EventQueue::pending_bytes() const {
     std::lock_guard lock(mutex_);
     return bytes_;
+}
+
+std::size_t EventQueue::room() const {
+    std::lock_guard lock(mutex_);
+    return bytes_ < capacity_ ? capacity_ - bytes_ : 0;
 }
 
 }  // namespace orlune::session

@@ -26,6 +26,9 @@ public:
     // drain at once). Nothing is queued once the queue is closed, nor after
     // an error or a close event.
     void push(WsEvent event);
+    // The same for several events, under one lock and with one wake-up; the
+    // vector keeps its storage for the next group.
+    void push_group(std::vector<WsEvent>& events);
 
     // Moves events, oldest first, until at least `max_bytes` have moved or
     // none are left; a reader held back by a full queue is let go once the
@@ -45,12 +48,18 @@ public:
     void close();
 
     std::size_t pending_bytes() const;
+    // How much more may be queued before the reader is held back.
+    std::size_t room() const;
 
     // What one event weighs: its data and a fixed share for the record, so
     // a flood of empty messages is bounded too.
     static std::size_t weight(const WsEvent& event);
 
 private:
+    // Under the lock; false once nothing more is queued.
+    bool append(WsEvent&& event);
+    void wake();
+
     const std::size_t capacity_;
     mutable std::mutex mutex_;
     std::condition_variable room_;

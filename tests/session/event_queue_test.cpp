@@ -34,6 +34,25 @@ TEST(EventQueue, DrainTakesWhatWasAskedForInOrderAndKeepsTheRest) {
     EXPECT_EQ(queue.pending_bytes(), 0u);
 }
 
+TEST(EventQueue, AGroupGoesInWithOneWakeUpAndStopsAtTheEnd) {
+    int wakes = 0;
+    EventQueue queue(1 << 20, [&] { ++wakes; });
+    std::vector<WsEvent> group = {text(10, 'a'), text(10, 'b'), WsEvent{Kind::Closed, {}}, text(10, 'c')};
+    queue.push_group(group);
+    EXPECT_EQ(wakes, 1);
+    EXPECT_TRUE(group.empty());
+    queue.push_group(group);  // an empty group wakes nobody
+    EXPECT_EQ(wakes, 1);
+
+    std::vector<WsEvent> out;
+    queue.drain(out);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].data[0], 'a');
+    EXPECT_EQ(out[1].data[0], 'b');
+    EXPECT_EQ(out[2].kind, Kind::Closed);
+    EXPECT_EQ(queue.room(), static_cast<std::size_t>(1 << 20));
+}
+
 TEST(EventQueue, AFullQueueResumesItsReaderOnceWhenHalfEmpty) {
     const std::size_t weight = EventQueue::weight(text(1000, 'x'));
     EventQueue queue(4 * weight, [] {});

@@ -278,6 +278,39 @@ TEST_F(Client, EventsArriveInOrderAndEachWakesTheWindow) {
     EXPECT_EQ(*o.wakes, 3);
 }
 
+TEST_F(Client, FramesWrittenInOnePieceArriveWholeAndInOrder) {
+    // Plain frames are taken from the read-ahead buffer, the others by the
+    // WebSocket library, with the opening's answer in the same write.
+    auto o = open(server_->url("frames", "/mixed"));
+    const auto events = events_until_end(*o.connection.receiver);
+    ASSERT_EQ(events.size(), 2008u);
+    EXPECT_EQ(events[0].kind, Kind::Opened);
+    EXPECT_EQ(events[1].data, "un");
+    EXPECT_EQ(events[2].kind, Kind::Other);  // the ping
+    EXPECT_EQ(events[2].data, "p");
+    EXPECT_EQ(events[3].data, "deux");
+    EXPECT_EQ(events[4].kind, Kind::Binary);
+    EXPECT_EQ(events[4].data, std::string("\x00\x01", 2));
+    for (int i = 0; i < 2000; ++i) {
+        char text[8];
+        std::snprintf(text, sizeof text, "n%04d", i);
+        ASSERT_EQ(events[5 + i].kind, Kind::Text) << i;
+        ASSERT_EQ(events[5 + i].data, text) << i;
+    }
+    EXPECT_EQ(events[2005].data, std::string(100000, 'g'));
+    EXPECT_EQ(events[2006].data, "fin");
+    EXPECT_EQ(events[2007].kind, Kind::Closed) << events[2007].data;
+}
+
+TEST_F(Client, AFaultyFrameAmongPlainOnesEndsTheConnection) {
+    for (const char* path : {"/bad-utf8", "/long-form"}) {
+        auto o = open(server_->url("frames", path));
+        const auto events = events_until_end(*o.connection.receiver);
+        ASSERT_THAT(kinds(events), ElementsAre(Kind::Opened, Kind::Text, Kind::Error)) << path;
+        EXPECT_EQ(events[1].data, "a") << path;
+    }
+}
+
 TEST_F(Client, ReadLimitTurnsALargerFrameIntoAnError) {
     struct Case {
         std::size_t limit;
