@@ -39,6 +39,10 @@ struct Rect {
 bool begin_panel(const char* id, Rect r, ImGuiWindowFlags extra = 0) {
     ImGui::SetNextWindowPos(ImVec2(r.x0, r.y0));
     ImGui::SetNextWindowSize(ImVec2(std::max(r.width(), 1.0f), std::max(r.height(), 1.0f)));
+    // Each frame starts cleared to the panels' own background colour: filling
+    // it again would paint the whole window twice, which a software renderer
+    // pays pixel by pixel. (No background at all would lose the borders.)
+    ImGui::SetNextWindowBgAlpha(0.0f);
     return ImGui::Begin(id, nullptr, kPanelFlags | extra);
 }
 
@@ -46,7 +50,12 @@ void panel_separator_line(Rect r, bool horizontal_bottom) {
     // Under every window: the alarm banner covers it.
     auto* dl = ImGui::GetBackgroundDrawList();
     const ImU32 col = ImGui::GetColorU32(ImGuiCol_Separator);
-    if (horizontal_bottom) dl->AddLine(ImVec2(r.x0, r.y1 + 0.5f), ImVec2(r.x1, r.y1 + 0.5f), col);
+    // Held to its own row of pixels, as the panels beside it hide the rest.
+    if (horizontal_bottom) {
+        dl->PushClipRect(ImVec2(r.x0, r.y1), ImVec2(r.x1, r.y1 + 1.0f));
+        dl->AddLine(ImVec2(r.x0, r.y1 + 0.5f), ImVec2(r.x1, r.y1 + 0.5f), col);
+        dl->PopClipRect();
+    }
 }
 
 void plain_label(const GuiFonts& fonts, const std::string& text, float size, Color color,
