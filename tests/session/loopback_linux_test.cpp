@@ -126,7 +126,9 @@ TEST_F(Loopback, GreetingReachesTheServerInOrder) {
     EXPECT_EQ(texts[1], "reçu:&REQ{\"op\":\"recover\",\"token\":\"jeton\"}");
     EXPECT_EQ(texts[2], "reçu:&REQ{\"op\":\"voices\",\"voices\":[]}");
     EXPECT_EQ(app->conn_state, ConnState::Online);
-    EXPECT_GE(shell->repaints, 4);  // opened and three texts each woke the window
+    // The opening woke the window, and so did the answers to what it sent
+    // then (together when they come in one read).
+    EXPECT_GE(shell->repaints, 2);
 }
 
 TEST_F(Loopback, BadBatchIsDroppedAndTheConnectionKept) {
