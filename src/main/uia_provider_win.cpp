@@ -257,19 +257,11 @@ public:
     HRESULT STDMETHODCALLTYPE SetValue(LPCWSTR) override { return kNotSupported; }
     HRESULT STDMETHODCALLTYPE get_Value(BSTR* out) override {
         if (!out) return E_POINTER;
-        std::lock_guard lock(shared_->mutex);
-        const A11yNode* node = shared_->find(id_);
-        if (!node) return kElementNotAvailable;
-        *out = bstr(node->value.value_or(""));
-        return S_OK;
+        return read_node([out](const A11yNode& node) { *out = bstr(node.value.value_or("")); });
     }
     HRESULT STDMETHODCALLTYPE get_IsReadOnly(BOOL* out) override {
         if (!out) return E_POINTER;
-        std::lock_guard lock(shared_->mutex);
-        const A11yNode* node = shared_->find(id_);
-        if (!node) return kElementNotAvailable;
-        *out = node->read_only;
-        return S_OK;
+        return read_node([out](const A11yNode& node) { *out = node.read_only; });
     }
 
     // ITextProvider
@@ -290,22 +282,15 @@ public:
     HRESULT STDMETHODCALLTYPE Collapse() override { return kInvalidOperation; }
     HRESULT STDMETHODCALLTYPE get_ExpandCollapseState(int* out) override {
         if (!out) return E_POINTER;
-        std::lock_guard lock(shared_->mutex);
-        const A11yNode* node = shared_->find(id_);
-        if (!node) return kElementNotAvailable;
-        *out = node->expanded.value_or(false) ? kExpanded : kCollapsed;
-        return S_OK;
+        return read_node(
+            [out](const A11yNode& node) { *out = node.expanded.value_or(false) ? kExpanded : kCollapsed; });
     }
     HRESULT STDMETHODCALLTYPE Select() override { return kInvalidOperation; }
     HRESULT STDMETHODCALLTYPE AddToSelection() override { return kInvalidOperation; }
     HRESULT STDMETHODCALLTYPE RemoveFromSelection() override { return kInvalidOperation; }
     HRESULT STDMETHODCALLTYPE get_IsSelected(BOOL* out) override {
         if (!out) return E_POINTER;
-        std::lock_guard lock(shared_->mutex);
-        const A11yNode* node = shared_->find(id_);
-        if (!node) return kElementNotAvailable;
-        *out = node->selected.value_or(false);
-        return S_OK;
+        return read_node([out](const A11yNode& node) { *out = node.selected.value_or(false); });
     }
     HRESULT STDMETHODCALLTYPE get_SelectionContainer(IRawElementProviderSimple** out) override {
         if (!out) return E_POINTER;
@@ -322,6 +307,15 @@ public:
     }
 
 private:
+    // Reads the node under the tree's lock; a node gone since says so.
+    template <typename Read>
+    HRESULT read_node(Read read) {
+        std::lock_guard lock(shared_->mutex);
+        const A11yNode* node = shared_->find(id_);
+        if (!node) return kElementNotAvailable;
+        read(*node);
+        return S_OK;
+    }
     bool is_root() {
         std::lock_guard lock(shared_->mutex);
         return shared_->root == id_;
