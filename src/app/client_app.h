@@ -112,6 +112,8 @@ public:
 
     // ---- Theme settings --------------------------------------------------
     float font_size = 15.0f;
+    // An out-of-range size is logged once, not on every theme.
+    bool theme_size_warned = false;
     Color background_color{26, 26, 26, 255};
     Color foreground_color{224, 224, 224, 255};
     bool screen_reader = false;

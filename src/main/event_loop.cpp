@@ -18,6 +18,7 @@
 #include "app/frame/frame_pacer.h"
 #include "app/frame/frame_input.h"
 #include "app/frame/frame_plan.h"
+#include "app/incoming/theme_limits.h"
 #include "app/frame/gui_frame.h"
 #include "app/frame/typing_target.h"
 #include "a11y_bridge.h"
@@ -193,7 +194,7 @@ bool reaches_client(const SDL_Event& e, A11yBridge* a11y, ScreenReaderKeyGate& g
     return gate.passes(kind_of(e));
 }
 
-float atlas_size(float font_size) { return std::clamp(font_size, 6.0f, 96.0f); }
+float atlas_size(float font_size) { return std::clamp(font_size, kMinFontSize, kMaxFontSize); }
 
 }  // namespace
 
@@ -288,13 +289,14 @@ void run_event_loop(const LoopParts& parts) {
         shell.frame_started(input.time,
                             (SDL_GetWindowFlags(parts.window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0);
 
+        FramePlan plan = app.update_before_panels(input);
+        // After the messages: a theme's new size is drawn sharp in the frame
+        // that applies it, not scaled until the next input wakes the window.
         if (atlas_size(app.font_size) != fonts.base_size) {
             fonts = build_font_atlas(app.font_size);
             ImGui_ImplOpenGL3_DestroyFontsTexture();
             ImGui_ImplOpenGL3_CreateFontsTexture();
         }
-
-        FramePlan plan = app.update_before_panels(input);
         if (plan.hide_window) SDL_HideWindow(parts.window);
 
         // The toolkit only sees what the client's own keys left.

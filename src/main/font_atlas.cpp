@@ -10,6 +10,7 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <imstb_truetype.h>
 
+#include "app/incoming/theme_limits.h"
 #include "embedded_assets.h"
 
 namespace orlune {
@@ -31,6 +32,7 @@ const ImWchar kTextRanges[] = {
     0,
 };
 const ImWchar kIconRanges[] = {0xE000, 0xF8FF, 0};
+constexpr float kOversampleBelow = 24.0f;
 
 ImFont* add_font(std::span<const unsigned char> bytes, float size, const ImWchar* ranges, bool merge) {
     if (bytes.empty()) return nullptr;
@@ -38,7 +40,9 @@ ImFont* add_font(std::span<const unsigned char> bytes, float size, const ImWchar
     // The atlas reads the bytes in place; they live for the whole run.
     config.FontDataOwnedByAtlas = false;
     config.MergeMode = merge;
-    config.OversampleH = 2;
+    // Sub-pixel placement only shows on small text; large glyphs baked
+    // twice as wide would double the atlas and the time to bake it.
+    config.OversampleH = size < kOversampleBelow ? 2 : 1;
     config.OversampleV = 1;
     auto* data = const_cast<unsigned char*>(bytes.data());
     return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(data, static_cast<int>(bytes.size()), size, &config, ranges);
@@ -128,7 +132,7 @@ ImFont* add_family(std::span<const unsigned char> face, float size, WideSymbols&
 }  // namespace
 
 GuiFonts build_font_atlas(float font_size) {
-    const float size = std::clamp(font_size, 6.0f, 96.0f);
+    const float size = std::clamp(font_size, kMinFontSize, kMaxFontSize);
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
     atlas->Clear();
     GuiFonts fonts;

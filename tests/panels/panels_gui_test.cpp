@@ -14,6 +14,7 @@
 #include "app/frame/frame_input.h"
 #include "app/frame/frame_plan.h"
 #include "app/frame/gui_frame.h"
+#include "app/incoming/theme_limits.h"
 #include "app/welcome/welcome_text_assets.h"
 #include "font_atlas.h"
 
@@ -151,6 +152,29 @@ TEST(Panels, HintFitsBesideTheFieldOrWrapsBelowIt) {
             EXPECT_NE(hint->label.find("Échap : annuler"), std::string::npos) << c.name;
         }
     }
+}
+
+TEST(Panels, LargestThemeFontLeavesTheInputLineAndTheJournalInTheSmallestWindow) {
+    // The smallest window, with a two-row prompt and the hint wrapped below
+    // the field: the field stays in sight under the top bar, has the
+    // keyboard, and the journal keeps a few rows.
+    constexpr float kWidth = 800.0f;
+    constexpr float kHeight = 600.0f;
+    Headless gui(kMaxFontSize);
+    gui.app.in_game = true;
+    gui.app.prompt = "Lucie — Place du Beffroi\nPV 42/42";
+    gui.frame(kWidth, kHeight);
+    const A11yTree& tree = gui.frame(kWidth, kHeight);
+    const A11yNode* field = with_label(tree, A11yRole::TextInput, "Saisie");
+    ASSERT_NE(field, nullptr);
+    const ImGuiWindow* top = ImGui::FindWindowByName("##haut");
+    ASSERT_NE(top, nullptr);
+    EXPECT_GE(field->bounds.y, top->Pos.y + top->Size.y);
+    EXPECT_LE(field->bounds.y + field->bounds.height, kHeight);
+    EXPECT_EQ(focused(tree), field);
+    const ImGuiWindow* journal = ImGui::FindWindowByName("##centre");
+    ASSERT_NE(journal, nullptr);
+    EXPECT_GE(journal->Size.y, 4 * kMaxFontSize);
 }
 
 TEST(Panels, WelcomeScreenAndNewsAreAllInTheTreeAndReachedWithTab) {

@@ -172,7 +172,7 @@ TEST(ApplyCmd, ThemeFontSizeIsBroughtIntoRangeAndLoggedOnce) {
     const Case cases[] = {
         {"0", kMinFontSize},      {"-12", kMinFontSize},  {"1e-40", kMinFontSize},  // denormal
         {"5000", kMaxFontSize},   {"3.4e38", kMaxFontSize}, {"1e39", kMaxFontSize},  // infinite as a float
-        {"6", 6.0f},              {"96", 96.0f},          {"21.5", 21.5f},
+        {"96", kMaxFontSize},     {"6", 6.0f},            {"21.5", 21.5f},
     };
     Rig rig;
     LogCapture log;

@@ -34,8 +34,7 @@ void ClientApp::apply_theme(const proto::ThemeParams& theme) {
         const auto sane = sane_font_size(*theme.font_size);
         if (sane) font_size = *sane;
         // A server that keeps sending a bad size must not fill the log.
-        static bool warned = false;
-        if (sane != *theme.font_size && !std::exchange(warned, true)) {
+        if (sane != *theme.font_size && !std::exchange(theme_size_warned, true)) {
             spdlog::warn("taille de police du thème hors limites ({}), ramenée à {}", *theme.font_size, font_size);
         }
     }
