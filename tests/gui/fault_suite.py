@@ -1,29 +1,25 @@
 """The real client under Xvfb against a scripted, hostile loopback server.
 
 One client runs through a table of cases. Each case is played on one
-connection (the hostile part), then checked on the next: the client must
-still be alive, must have reconnected on its own, and a command typed with
-X input must reach the server within 2 seconds; the client's resident memory
-must stay under the bound below. Cases that keep the connection open are also
-typed into while the hostile part runs.
+connection (the hostile part); the next connection then checks it: the
+client must still be alive, must have reconnected on its own, and a line
+typed with X input must reach the server within 2 seconds. Cases that keep
+the connection open are also typed into while the hostile part runs. The
+client's resident memory must stay under the bound below at every sample.
 
 The server speaks WebSocket by hand, so it can also break the protocol.
-Prints one line per case (time, peak memory, typing delays) and exits
-non-zero on the first failure. The whole table takes about two minutes, so
-it is run by hand, not by CTest:
+Prints one line per case (time, peak memory, typing delays, the client's
+CPU while it waited to reconnect) and fails on the first fault. By hand:
 
-    xvfb-run -a -s "-screen 0 1280x800x24" /usr/bin/python3 tests/gui/fault_suite.py \
-        --client build/dev/orlune [--only "zstd bomb"]
+    xvfb-run -a -s "-screen 0 1280x800x24" /usr/bin/python3 tests/gui/fault_suite.py \\
+        --client build/dev/orlune --demo tools/demo-server --out /tmp [--only "zstd bomb"]
 """
-import argparse
 import asyncio
 import base64
 import hashlib
 import json
 import os
-import signal
 import struct
-import subprocess
 import sys
 import tempfile
 import threading
@@ -31,10 +27,13 @@ import time
 
 import zstandard
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
+from gui_session import Client, client_env, cpu_seconds, screenshot, wait_for, window_test_args, xdotool  # noqa: E402
+
 GUID = b"258EAFA5-E914-47DA-95CA-C5AB0DC85B11"
 RSS_LIMIT_MB = 1024  # the client's resident memory, at every sample
-TYPED_WITHIN = 2.0   # seconds from the last typed key to the server
-CASE_LIMIT = 40.0    # seconds for one case, both connections
+TYPED_WITHIN = 2.0   # seconds from the Enter key to the server
+CASE_LIMIT = 30.0    # seconds for one case, from its connection to the check after it
 
 
 def frame(opcode, payload, fin=True):
@@ -66,11 +65,30 @@ def theme(size):
     return text('&CMD{"op":"theme","screen_reader":false,"font_size":%s}' % size)
 
 
+async def until(event, timeout):
+    """Waits for a threading.Event without holding the loop."""
+    end = time.monotonic() + timeout
+    while not event.is_set():
+        if time.monotonic() > end:
+            raise asyncio.TimeoutError()
+        await asyncio.sleep(0.02)
+
+
+class Link:
+    """The harness's hold on one connection."""
+
+    def __init__(self, behaviour):
+        self.behaviour = behaviour
+        self.opened = threading.Event()     # upgraded, and the client said hello
+        self.go = threading.Event()         # the hostile part may start
+        self.body_done = threading.Event()  # the hostile part has been sent
+        self.done = threading.Event()       # the harness is finished with it
+
+
 class Conn:
     def __init__(self, reader, writer, server):
         self.reader, self.writer, self.server = reader, writer, server
         self.hello = asyncio.Event()
-        self.closed = asyncio.Event()
 
     async def send(self, data):
         self.writer.write(data)
@@ -97,17 +115,16 @@ class Conn:
                     self.server.received(message)
         except (asyncio.IncompleteReadError, ConnectionError):
             pass
-        self.closed.set()
 
 
 class Server:
-    """Plays the behaviour the harness set for the next connection."""
+    """Plays the behaviour of the link the harness set for the next connection."""
 
     def __init__(self):
         self.lock = threading.Lock()
-        self.texts = []        # (time, text) of the client's text frames
-        self.accepted = 0      # connections so far
-        self.behaviour = None  # coroutine function (conn) for the next connection
+        self.texts = []   # (time, text) of the client's text frames
+        self.accepted = 0
+        self.link = None
         self.loop = asyncio.new_event_loop()
         self.port = None
         started = threading.Event()
@@ -120,6 +137,13 @@ class Server:
         self.port = server.sockets[0].getsockname()[1]
         started.set()
         self.loop.run_forever()
+
+    def expect(self, behaviour):
+        """The link the next connection will play."""
+        link = Link(behaviour)
+        with self.lock:
+            self.link = link
+        return link
 
     def received(self, message):
         with self.lock:
@@ -135,9 +159,9 @@ class Server:
     async def _serve(self, reader, writer):
         with self.lock:
             self.accepted += 1
-            behaviour = self.behaviour
+            link = self.link
         try:
-            await behaviour(reader, writer, self)
+            await link.behaviour(reader, writer, self, link)
         except (ConnectionError, asyncio.IncompleteReadError, asyncio.TimeoutError):
             pass
         finally:
@@ -160,22 +184,26 @@ async def upgrade(reader, writer, server):
 
 
 def playing(body, hold=8.0):
-    """A connection that opens, lets the harness in (the `go` event), runs
-    `body` and then closes after `hold` seconds at most."""
-    async def behaviour(reader, writer, server):
-        # The harness's signals for this connection, whatever it sets up next.
-        opened, go, done = server.opened, server.go, server.done
+    """A connection that opens, lets the harness in (`go`), sends `body`
+    for `hold` seconds at most and closes when the harness is done."""
+    async def behaviour(reader, writer, server, link):
         conn = await upgrade(reader, writer, server)
-        conn.done = done
-        opened.set()
-        await asyncio.wait_for(go.wait(), 20)
+        link.opened.set()
+        await until(link.go, CASE_LIMIT)
         try:
             await asyncio.wait_for(body(conn), hold)
         except asyncio.TimeoutError:
             pass
-        await asyncio.wait_for(done.wait(), 30)
+        finally:
+            # Also when the client has hung up on it.
+            link.body_done.set()
+        await until(link.done, CASE_LIMIT)
         await conn.send(frame(8, struct.pack(">H", 1000)))
     return behaviour
+
+
+async def nothing(conn):
+    pass
 
 
 async def breaking_after(conn, data):
@@ -196,17 +224,14 @@ async def send_all(conn, frames):
     await asyncio.sleep(0.5)
 
 
-def never_upgrade(reader, writer, server):
-    async def wait():
-        await reader.readuntil(b"\r\n\r\n")
-        await asyncio.sleep(10)
-    return wait()
+async def never_upgrade(reader, writer, server, link):
+    # Longer than the client waits for an answer.
+    await reader.readuntil(b"\r\n\r\n")
+    await asyncio.sleep(10)
 
 
-def close_at_once(reader, writer, server):
-    async def close():
-        writer.close()
-    return close()
+async def close_at_once(reader, writer, server, link):
+    writer.close()
 
 
 def deep_json():
@@ -218,25 +243,30 @@ def zstd_bomb():
     return frame(2, zeros)
 
 
-# (name, behaviour, whether the hostile connection stays open to be typed into)
+GAME, TYPED_DURING, NO_GAME = "game", "typed during", "no game"
+
+# (name, behaviour, kind): a GAME connection is entered and then broken; the
+# client is TYPED_DURING the hostile part of one that stays open; NO_GAME
+# never gets as far as the game.
 CASES = [
-    ("garbage frames", playing(lambda c: breaking_after(c, b"\x8f\xff" + os.urandom(4096))), False),
-    ("invalid UTF-8", playing(lambda c: breaking_after(c, text(b"caf\xc3 \xff\xfe"))), False),
-    ("100k-deep JSON", playing(lambda c: send_all(c, [deep_json()])), True),
-    ("60 MiB frame", playing(lambda c: send_all(c, [text(("mot " * (15 << 20)))])), True),
-    ("65 MiB frame", playing(lambda c: breaking_after(c, frame(2, b"\0" * (65 << 20)))), False),
-    ("zstd bomb", playing(lambda c: send_all(c, [zstd_bomb()])), True),
-    ("1M empty records", playing(lambda c: send_all(c, [batch([b""] * 1000000)])), True),
-    ("fast flood", playing(flood), True),
-    ("close mid-frame", playing(lambda c: breaking_after(c, b"\x81\x7e\x10\x00abc")), False),
-    ("no answer to the upgrade", never_upgrade, False),
-    ("accepts and closes", close_at_once, False),
+    ("garbage frames", playing(lambda c: breaking_after(c, b"\x8f\xff" + os.urandom(4096))), GAME),
+    ("invalid UTF-8", playing(lambda c: breaking_after(c, text(b"caf\xc3 \xff\xfe"))), GAME),
+    ("100k-deep JSON", playing(lambda c: send_all(c, [deep_json()])), TYPED_DURING),
+    ("no answer to the upgrade", never_upgrade, NO_GAME),
+    ("60 MiB frame", playing(lambda c: send_all(c, [text(("mot " * (15 << 20)))])), TYPED_DURING),
+    ("65 MiB frame", playing(lambda c: breaking_after(c, frame(2, b"\0" * (65 << 20)))), GAME),
+    ("accepts and closes", close_at_once, NO_GAME),
+    ("zstd bomb", playing(lambda c: send_all(c, [zstd_bomb()])), TYPED_DURING),
+    ("1M empty records", playing(lambda c: send_all(c, [batch([b""] * 1000000)])), TYPED_DURING),
+    ("fast flood", playing(flood), TYPED_DURING),
+    ("close mid-frame", playing(lambda c: breaking_after(c, b"\x81\x7e\x10\x00abc")), GAME),
+    # Clamped to the smallest size, kept, then to the largest.
     ("theme numbers", playing(lambda c: send_all(c, [theme(v) for v in
                                                       ("0", "-3", "1e-40", "NaN", "1e39", "3.4e38", "5000")])),
-     True),
+     TYPED_DURING),
     ("20,000 alarms", playing(lambda c: send_all(c, [cmd({"op": "alarm", "title": "Alarme %d" % i,
                                                            "message": "Réveil %d" % i})
-                                                      for i in range(20000)])), True),
+                                                      for i in range(20000)])), TYPED_DURING),
 ]
 
 
@@ -251,166 +281,143 @@ def rss_mb(pid):
     return 0
 
 
-def cpu_seconds(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
-def xdotool(*args):
-    subprocess.run(["xdotool", *args], check=False, capture_output=True, timeout=20)
-
-
 class Failure(Exception):
     pass
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--client", required=True)
-    parser.add_argument("--only", help="run only the cases whose name contains this")
-    args = parser.parse_args()
+class Case:
+    def __init__(self, name):
+        self.name, self.start, self.delays = name, time.monotonic(), []
 
-    server = Server()
-    loop = server.loop
 
-    def reset_events():
-        async def make():
-            server.opened, server.go, server.done = asyncio.Event(), asyncio.Event(), asyncio.Event()
-        asyncio.run_coroutine_threadsafe(make(), loop).result()
+class Harness:
+    def __init__(self, args):
+        self.args = args
+        self.server = Server()
+        self.work = tempfile.mkdtemp(prefix="orlune-faults-")
+        self.client = None
+        self.peak = 0
+        self.pending = []  # cases played since the last check
 
-    def set_event(name):
-        loop.call_soon_threadsafe(getattr(server, name).set)
+    def alive(self, where):
+        if self.client.proc.poll() is not None:
+            raise Failure("%s: the client died (%s); log: %s" %
+                          (where, self.client.proc.returncode, self.client.log()[-2000:]))
 
-    def wait_event(name, timeout):
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            if getattr(server, name).is_set():
-                return True
+    def sample(self):
+        while self.client.proc.poll() is None:
+            self.peak = max(self.peak, rss_mb(self.client.pid))
+            if self.peak > RSS_LIMIT_MB:
+                return
             time.sleep(0.05)
-        return False
 
-    work = tempfile.mkdtemp(prefix="orlune-faults-")
-    env = dict(os.environ, ORLUNE_SERVEUR="ws://127.0.0.1:%d/ws" % server.port, HOME=work,
-               XDG_DATA_HOME=os.path.join(work, "data"), XDG_RUNTIME_DIR=work, SDL_AUDIODRIVER="dummy",
-               ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0:intercept_strstr=0")
-    log_path = os.path.join(work, "client.log")
-    reset_events()
-    server.behaviour = playing(lambda c: asyncio.sleep(0), hold=0.1)
-    client = subprocess.Popen([args.client], env=env, stdout=subprocess.DEVNULL, stderr=open(log_path, "w"))
-    peak = [0]
-    sampling = [True]
+    def memory(self, where):
+        if self.peak > RSS_LIMIT_MB:
+            raise Failure("%s: %d MB resident, more than %d" % (where, self.peak, RSS_LIMIT_MB))
 
-    def sample():
-        while sampling[0] and client.poll() is None:
-            peak[0] = max(peak[0], rss_mb(client.pid))
-            time.sleep(0.05)
-    threading.Thread(target=sample, daemon=True).start()
-
-    def alive(where):
-        if client.poll() is not None:
-            raise Failure("%s: the client died (%s); log: %s" % (where, client.returncode, open(log_path).read()[-2000:]))
-
-    def type_and_time(word, where):
+    def type_and_time(self, word, where):
         xdotool("type", "--delay", "10", word)
         xdotool("key", "Return")
-        typed = time.monotonic()
-        while time.monotonic() < typed + TYPED_WITHIN + 3:
-            got = server.text_time(word)
+        entered = time.monotonic()
+        while time.monotonic() < entered + TYPED_WITHIN + 3:
+            got = self.server.text_time(word)
             if got is not None:
-                delay = max(0.0, got - typed)
+                delay = max(0.0, got - entered)
                 if delay > TYPED_WITHIN:
                     raise Failure("%s: %r took %.1f s to reach the server" % (where, word, delay))
                 return delay
-            alive(where)
+            self.alive(where)
+            self.memory(where)
             time.sleep(0.02)
         raise Failure("%s: %r never reached the server" % (where, word))
 
-    def enter_game(where):
-        if not wait_event("opened", CASE_LIMIT):
-            alive(where)
+    def check(self, link, word):
+        """The start of a connection: the client came back on its own, enters
+        the game and a typed line gets through; it closes the pending cases."""
+        where = " + ".join(c.name for c in self.pending) or "start"
+        cpu_before, waited_from = cpu_seconds("/proc/%d/stat" % self.client.pid), time.monotonic()
+        if not wait_for(lambda: link.opened.is_set() or self.client.proc.poll() is not None, CASE_LIMIT, 0.02):
+            self.alive(where)
             raise Failure("%s: the client did not reconnect" % where)
-        time.sleep(0.3)
+        self.alive(where)
+        cpu = (cpu_seconds("/proc/%d/stat" % self.client.pid) - cpu_before) / (time.monotonic() - waited_from)
         xdotool("key", "Return")  # the welcome screen's button enters the game
-        time.sleep(0.5)
-
-    results = []
-    failed = None
-    try:
-        # The first connection: the window and its focus.
-        end = time.monotonic() + 30
-        window = []
-        while not window and time.monotonic() < end:
-            alive("start")
-            window = subprocess.run(["xdotool", "search", "--name", "^Orlune"], capture_output=True,
-                                    text=True).stdout.split()
-            time.sleep(0.2)
-        if not window:
-            raise Failure("the window did not appear")
-        xdotool("windowfocus", window[0])
-        set_event("go")
-        set_event("done")
-
-        for number, (name, behaviour, stays_open) in enumerate(CASES):
-            if args.only and args.only not in name:
-                continue
-            start = time.monotonic()
-            peak[0] = 0
-            delays = []
-            # The hostile connection.
-            reset_events()
-            server.behaviour = behaviour
-            if stays_open:
-                enter_game(name)
-                set_event("go")
-                time.sleep(1.0)  # typed while the server is at it
-                delays.append(type_and_time("pendant%d" % number, name))
-                alive(name)
-            else:
-                accepted = server.accepted
-                set_event("go")
-                set_event("done")
-                end = time.monotonic() + CASE_LIMIT
-                while server.accepted == accepted and time.monotonic() < end:
-                    alive(name)
-                    time.sleep(0.05)
-                time.sleep(1.5)  # the client meets the fault
-            set_event("done")
-            # The check on the next connection: reconnected, and answering.
-            time.sleep(0.2)
-            reset_events()
-            server.behaviour = playing(lambda c: c.done.wait(), hold=30)
-            enter_game(name)
-            set_event("go")
-            delays.append(type_and_time("apres%d" % number, name))
-            alive(name)
-            cpu_before, cpu_start = cpu_seconds(client.pid), time.monotonic()
-            time.sleep(1.0)
-            cpu = (cpu_seconds(client.pid) - cpu_before) / (time.monotonic() - cpu_start)
-            set_event("done")
-            took = time.monotonic() - start
-            if peak[0] > RSS_LIMIT_MB:
-                raise Failure("%s: %d MB resident, more than %d" % (name, peak[0], RSS_LIMIT_MB))
+        time.sleep(0.3)
+        delay = self.type_and_time(word, where)
+        self.memory(where)
+        for case in self.pending:
+            took = time.monotonic() - case.start
+            case.delays.append(delay)
+            print("%-26s %5.1f s  peak %4d MB  typed in %s  cpu while offline %3.0f %%" %
+                  (case.name, took, self.peak, " / ".join("%.2f s" % d for d in case.delays), cpu * 100),
+                  flush=True)
             if took > CASE_LIMIT:
-                raise Failure("%s: took %.0f s" % (name, took))
-            results.append(name)
-            print("%-26s %5.1f s  peak %4d MB  typed in %s  cpu after %3.0f %%" %
-                  (name, took, peak[0], " / ".join("%.2f s" % d for d in delays), cpu * 100), flush=True)
+                raise Failure("%s: took %.0f s" % (case.name, took))
+        self.pending.clear()
+        self.peak = 0
 
-        client.send_signal(signal.SIGTERM)
-        if client.wait(timeout=20) != 0:
-            raise Failure("the client did not close cleanly")
+    def plain_connection(self, number):
+        link = self.server.expect(playing(nothing))
+        self.check(link, "apres%d" % number)
+        link.go.set()
+        link.done.set()
+
+    def play(self, number, name, behaviour, kind):
+        if kind == NO_GAME:
+            if self.pending:
+                self.plain_connection(number)
+            link = self.server.expect(behaviour)
+            case = Case(name)
+            accepted = self.server.accepted
+            if not wait_for(lambda: self.server.accepted > accepted, CASE_LIMIT, 0.02):
+                self.alive(name)
+                raise Failure("%s: the client did not reconnect" % name)
+            self.pending.append(case)
+            return
+        link = self.server.expect(behaviour)
+        self.check(link, "apres%d" % number)
+        case = Case(name)
+        link.go.set()
+        if kind == TYPED_DURING:
+            time.sleep(1.0)  # typed while the server is at it
+            case.delays.append(self.type_and_time("pendant%d" % number, name))
+            if name == "theme numbers":
+                screenshot(os.path.join(self.args.out, "gui_faults_theme.png"))
+        wait_for(link.body_done.is_set, CASE_LIMIT, 0.02)
+        self.alive(name)
+        link.done.set()
+        self.pending.append(case)
+
+    def run(self):
+        env = client_env("ws://127.0.0.1:%d/ws" % self.server.port, self.work)
+        cases = [c for c in CASES if not self.args.only or self.args.only in c[0]]
+        first = self.server.expect(playing(nothing))
+        self.client = Client(self.args.client, env, self.work)
+        threading.Thread(target=self.sample, daemon=True).start()
+        try:
+            xdotool("windowfocus", self.client.find_window())
+            self.check(first, "debut")
+            first.go.set()
+            first.done.set()
+            for number, (name, behaviour, kind) in enumerate(cases):
+                self.play(number, name, behaviour, kind)
+            self.plain_connection(len(CASES))
+            if self.client.close() != 0:
+                raise Failure("the client did not close cleanly")
+        finally:
+            self.client.stop()
+        return len(cases)
+
+
+def main():
+    args = window_test_args(("--only", "run only the cases whose name contains this"))
+    start = time.monotonic()
+    try:
+        count = Harness(args).run()
     except Failure as e:
-        failed = str(e)
-    finally:
-        sampling[0] = False
-        if client.poll() is None:
-            client.kill()
-            client.wait()
-    if failed:
-        print("FAILED: " + failed, flush=True)
+        print("FAILED: " + str(e), flush=True)
         return 1
-    print("%d cases passed" % len(results))
+    print("%d cases passed in %.0f s" % (count, time.monotonic() - start))
     return 0
 
 
