@@ -31,7 +31,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from gui_session import Client, client_env, cpu_seconds, screenshot, wait_for, window_test_args, xdotool  # noqa: E402
 
 GUID = b"258EAFA5-E914-47DA-95CA-C5AB0DC85B11"
-RSS_LIMIT_MB = 1024  # the client's resident memory, at every sample
+RSS_LIMIT_MB = 1536  # the client's resident memory, at every sample; one 60 MiB text peaks near 1 GB
 TYPED_WITHIN = 2.0   # seconds from the Enter key to the server
 CASE_LIMIT = 30.0    # seconds for one case, from its connection to the check after it
 
@@ -366,9 +366,9 @@ class Harness:
         if kind == NO_GAME:
             if self.pending:
                 self.plain_connection(number)
-            link = self.server.expect(behaviour)
-            case = Case(name)
             accepted = self.server.accepted
+            self.server.expect(behaviour)
+            case = Case(name)
             if not wait_for(lambda: self.server.accepted > accepted, CASE_LIMIT, 0.02):
                 self.alive(name)
                 raise Failure("%s: the client did not reconnect" % name)
