@@ -8,8 +8,11 @@ here="$(cd "$(dirname "$0")" && pwd)"
 build="$1"
 seconds="${2:-5}"
 
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 >/dev/null
-cmake --build "$build" -j2
+# Line tables and -O1, as the sanitizer build: all a crash report needs, and
+# a good deal quicker to compile.
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" >/dev/null
+cmake --build "$build" -j"${ORLUNE_JOBS:-2}"
 
 status=0
 for target in cmd_reader zstd_batch markup process_text; do
