@@ -182,7 +182,10 @@ def main():
             return [e for e in moves[since:] if offset is None or e[5] == offset]
 
         # The field's own caret, not the end of its text.
-        # Typing "nord" already passed offset 3: only a move after the key counts.
+        # Typing "nord" already passed offset 3: only a move after the key
+        # counts, once the typing's own moves have all come in.
+        assert wait_for(lambda: caret_moves(pyatspi.ROLE_ENTRY)[-1:] and caret_moves(pyatspi.ROLE_ENTRY)[-1][5] == 4,
+                        10), f"the caret's moves while typing never reached 4: {caret_moves(pyatspi.ROLE_ENTRY)}"
         before = len(caret_moves(pyatspi.ROLE_ENTRY))
         xdotool("key", "Left")
         assert wait_for(lambda: caret_moves(pyatspi.ROLE_ENTRY, 3, before), 10), f"no caret move in the field: {events}"
@@ -220,6 +223,19 @@ def main():
         # Ctrl+Left goes back to the previous word start and says so.
         assert wait_for(lambda: text_iface.caretOffset == len(text), 10), (text_iface.caretOffset, len(text))
         assert text_iface.getNSelections() == 0
+        # Up from there reaches the line above, at the same column (capped
+        # by that line's length); Down comes back to the end.
+        last_start = text.rindex("\n") + 1
+        above_start = text.rfind("\n", 0, last_start - 1) + 1
+        above = above_start + min(len(text) - last_start, last_start - 1 - above_start)
+        before = len(caret_moves(pyatspi.ROLE_TEXT))
+        xdotool("key", "Up")
+        assert wait_for(lambda: caret_moves(pyatspi.ROLE_TEXT, above, before), 10), \
+            f"Up did not reach the line above at {above}: {caret_moves(pyatspi.ROLE_TEXT)[before:]}"
+        before = len(caret_moves(pyatspi.ROLE_TEXT))
+        xdotool("key", "Down")
+        assert wait_for(lambda: caret_moves(pyatspi.ROLE_TEXT, len(text), before), 10), \
+            f"Down did not come back to the end: {caret_moves(pyatspi.ROLE_TEXT)[before:]}"
         word_starts = [i for i in range(len(text)) if is_word_start(text, i)]
         caret = len(text)
         for _ in range(2):

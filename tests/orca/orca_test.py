@@ -218,14 +218,12 @@ def main():
         # caret moves to.
         since = key("F6")
         heard_by_orca("Journal — F6 ou Échap pour revenir à la saisie", since)
-        # Up to a line of the burst (the caret is placed at the end once the
-        # window shows), then Down reads the urgent line again.
-        for _ in range(3):
-            since = key("Up")
-            if wait_for(lambda: any("Rafale" in said for said in orca.said(since)), 5):
-                break
-        else:
-            raise AssertionError(f"Orca read no line going up: {orca.said()[-6:]}")
+        # One Up reads the burst's last line (the caret is placed at the end
+        # of the urgent line once the window shows), then Down reads the
+        # urgent line again.
+        since = key("Up")
+        assert wait_for(lambda: any("Rafale 200/200" in said for said in orca.said(since)), 10), \
+            f"Orca did not read the line above: {orca.said()[-6:]}"
         since = key("Down")
         heard_by_orca(URGENT, since)
         since = key("Escape")

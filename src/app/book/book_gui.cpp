@@ -140,6 +140,7 @@ bool draw_chapter_text(ClientApp& app, FramePlan& plan, GuiFrame& gui, float wid
         if (ImGuiInputTextState* edit = ImGui::GetInputTextState(field_id); edit && ImGui::GetActiveID() == field_id) {
             if (replaced) edit->Stb.cursor = edit->Stb.select_start = edit->Stb.select_end = 0;
             if (!plan.word_moves.empty()) apply_word_moves(*edit, rows_text, plan.word_moves);
+            keep_arrow_up_from_text_end(*edit);
         }
         const float field_h = static_cast<float>(std::max<std::size_t>(rows.size(), 1)) * line_h + 2 * pad_y + line_h;
         std::string buffer = rows_text;

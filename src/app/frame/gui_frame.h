@@ -103,6 +103,12 @@ struct ReadOnlyText {
 void draw_read_only_text(GuiFrame& gui, const ReadOnlyText& text);
 // Ctrl+Left and Ctrl+Right in a read-only field showing `value`.
 void apply_word_moves(ImGuiInputTextState& state, std::string_view value, const std::vector<WordMove>& moves);
+// Call in the current font before a multi-line field reads this frame's
+// keys. With the caret after the text's last character, the toolkit's
+// ArrowUp takes the end for a row of its own and only reaches the start of
+// the last line: the caret steps back onto the last row, remembering the
+// end's column, so ArrowUp goes to the row above as it does elsewhere.
+void keep_arrow_up_from_text_end(ImGuiInputTextState& state);
 std::string wrap_rows(const GuiFonts& fonts, FontFamily family, float size, std::string_view text, float width);
 
 // The bottom panel's parts as they fit a given content width: the prompt

@@ -35,6 +35,22 @@ float space_width(const GuiFonts& fonts, float size) {
 // U+FFFF stays a word character, as the screen reader's words have it.
 }  // namespace
 
+void keep_arrow_up_from_text_end(ImGuiInputTextState& state) {
+    auto& stb = state.Stb;
+    const int end = state.CurLenW;
+    if (end == 0 || stb.cursor != end || stb.select_start != stb.select_end) return;
+    if (!ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow)) || ImGui::GetIO().KeyCtrl) return;
+    int row_start = end;
+    while (row_start > 0 && state.TextW[row_start - 1] != '\n') --row_start;
+    if (row_start == end) return;  // after a line feed the end is a row of its own
+    ImGuiContext& g = *GImGui;
+    float x = 0.0f;
+    for (int i = row_start; i < end; ++i) x += g.Font->GetCharAdvance(state.TextW[i]) * (g.FontSize / g.Font->FontSize);
+    stb.cursor = stb.select_start = stb.select_end = end - 1;
+    stb.has_preferred_x = 1;
+    stb.preferred_x = x;
+}
+
 void apply_word_moves(ImGuiInputTextState& state, std::string_view value, const std::vector<WordMove>& moves) {
     std::u32string text = to_u32(value);
     if (text.size() != static_cast<std::size_t>(state.CurLenW)) {
@@ -95,6 +111,9 @@ void draw_journal_window(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
         const float height = static_cast<float>(std::max<std::size_t>(rows.size(), 1)) * ImGui::GetTextLineHeight() +
                              ImGui::GetStyle().FramePadding.y * 2 + ImGui::GetTextLineHeight();
         const ImVec2 origin = ImGui::GetCursorScreenPos();
+        if (ImGuiInputTextState* state = ImGui::GetInputTextState(id); state && ImGui::GetActiveID() == id) {
+            keep_arrow_up_from_text_end(*state);
+        }
         ImGui::InputTextMultiline("##journal_texte", text.data(), text.size() + 1, ImVec2(-1.0f, height),
                                   ImGuiInputTextFlags_ReadOnly);
         gui.state.journal_text_focused = ImGui::IsItemActive();
