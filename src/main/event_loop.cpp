@@ -21,6 +21,7 @@
 #include "app/incoming/theme_limits.h"
 #include "app/frame/gui_frame.h"
 #include "app/frame/typing_target.h"
+#include "app/markup/strip_formatting.h"
 #include "a11y_bridge.h"
 #include "app/store/settings_store.h"
 #include "app/store/window_place.h"
@@ -350,6 +351,12 @@ void run_event_loop(const LoopParts& parts) {
         if (input.close_requested) running = false;
     }
     spdlog::info("session : {} messages reçus, {} images dessinées", app.texts_received, frames);
+    // The flood benchmark checks that the journal ends where the server did.
+    if (!app.journal.empty()) {
+        if (const auto* last = std::get_if<TextEntry>(&app.journal.back())) {
+            spdlog::info("dernière entrée du journal : {}", strip_formatting(last->text));
+        }
+    }
 }
 
 }  // namespace orlune

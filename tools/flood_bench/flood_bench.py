@@ -10,14 +10,16 @@ frames a second; batch sends zstd batches of 500 lines. The client runs at
 100,000 lines by thread (GUI, network, drawing: the software renderer's
 threads, and the rest), the frames drawn during the flood (less those of the
 same session without a flood), the wall time until the client's CPU settles,
-its peak RSS, and whether every line arrived (the client's own count at
-exit).
+its peak RSS, whether every line arrived (the client's own count at exit,
+and the journal's last entry), and what the client does in the seconds after
+the flood (CPU and frames: nothing is expected but the clock's minute).
 """
 import argparse
 import asyncio
 import json
 import os
 import random
+import re
 import sys
 import tempfile
 import threading
@@ -34,6 +36,7 @@ from wire import cmd, encode_batch  # noqa: E402
 
 COLOURS = ["#ff5f5f", "#3fd0a0", "#f0c040", "#80a0ff", "#d080ff"]
 BATCH = 500
+IDLE_SECONDS = 5.0
 
 
 def flood_lines(count):
@@ -155,6 +158,17 @@ def settle(cpu_seconds, quiet, timeout):
     return still_since
 
 
+def client_minutes(since):
+    """Minute ticks of the clock between `since` and now (each draws one frame)."""
+    now = time.time()
+    start = now - (time.monotonic() - since)
+    return int(now // 60) - int(start // 60)
+
+
+def plain(line):
+    return re.sub(r"&CLR\[[^\]]*\]|&ECL", "", line)
+
+
 def peak_rss_mib(pid):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -197,15 +211,22 @@ def run(args, lines):
         wall = settle(busy, 1.0, 120) - server.flood_start
         after = threads_cpu(client.pid)
         rss = peak_rss_mib(client.pid)
+        # Then idle: what the flood's threads still use, and the frames.
+        time.sleep(IDLE_SECONDS)
+        idle = threads_cpu(client.pid)
+        idle_cpu = sum(idle[k] - after[k] for k in ("gui", "network", "drawing"))
         assert client.close() == 0, "the client did not close cleanly: " + client.log()
-        summary = [line for line in client.log().splitlines() if "session :" in line]
+        log = client.log().splitlines()
+        summary = [line for line in log if "session :" in line]
         received = frames = None
         if summary:
             words = summary[-1].split("session :")[1].split()
             received, frames = int(words[0]), int(words[3])
-        notes = [line for line in client.log().splitlines() if "session :" not in line]
+        last = [line.split("dernière entrée du journal : ", 1)[1] for line in log if "dernière entrée du journal" in line]
+        notes = [line for line in log if "session :" not in line and "dernière entrée" not in line]
         return {"cpu": {k: after[k] - before.get(k, 0.0) for k in after}, "wall": wall, "rss": rss,
-                "received": received, "frames": frames, "log": notes}
+                "received": received, "frames": frames, "log": notes, "idle_cpu": idle_cpu,
+                "last": last[-1] if last else None, "clock_frames": client_minutes(server.flood_start)}
     finally:
         client.stop()
         server.close()
@@ -223,7 +244,8 @@ def main():
         sys.exit("flood_bench: no display; run it under xvfb-run")
 
     baseline = run(args, [])
-    flood = run(args, flood_lines(args.lines))
+    lines = flood_lines(args.lines)
+    flood = run(args, lines)
     per = 100000 / max(args.lines, 1)
     cpu = flood["cpu"]
     total = cpu["gui"] + cpu["network"] + cpu["drawing"] + cpu["other"]
@@ -240,8 +262,13 @@ def main():
           f"the flood (so {frames} for the flood); "
           f"wall time until the CPU settled: {flood['wall']:.2f} s; peak RSS {flood['rss']:.0f} MiB")
     counted = None if flood["received"] is None else flood["received"] - (baseline["received"] or 0)
-    complete = counted == args.lines
-    print(f"  lines the client counted: {counted} of {args.lines}: {'all' if complete else 'NOT ALL'}")
+    expected_last = plain(lines[-1]) if lines else None
+    complete = counted == args.lines and flood["last"] == expected_last
+    print(f"  lines the client counted: {counted} of {args.lines}; the journal ends with "
+          f"{'the last line' if flood['last'] == expected_last else repr(flood['last'])}: "
+          f"{'all' if complete else 'NOT ALL'}")
+    print(f"  after the flood, {IDLE_SECONDS:.0f} s idle: {flood['idle_cpu']:.2f} CPU-s "
+          f"(minute ticks meanwhile: {flood['clock_frames']})")
     if not complete:
         print("  the client's log:\n    " + "\n    ".join(flood["log"][-20:]))
     return 0 if complete else 1
