@@ -61,7 +61,7 @@ public:
     }
     void request_repaint_after(double) override {}
     void set_title(const std::string&) override {}
-    void apply_visuals(Color) override {}
+    void apply_visuals(Color, Color) override {}
 
     void wait(std::chrono::milliseconds limit) {
         std::unique_lock lock(mutex);

@@ -196,10 +196,7 @@ private:
     void read_next() {
         for (;;) {
             const bool more = take_buffered(channel_->room());
-            if (!group_.empty()) {
-                channel_->push_group(group_);
-                group_.clear();
-            }
+            channel_->push_pack(pack_);
             // A full queue stops the reading; the server then waits on TCP.
             // With no read pending the loop would run out of work and end, so
             // it is kept alive until the reading resumes.
@@ -214,19 +211,17 @@ private:
         });
     }
 
-    // Adds the buffered plain frames to the group while it weighs less than
+    // Adds the buffered plain frames to the pack while it weighs less than
     // `room`, or a group's worth; true when it stopped for the weight.
     bool take_buffered(std::size_t room) {
         auto& stream = ws_.next_layer();
-        std::size_t weight = 0;
-        for (const auto& e : group_) weight += EventQueue::weight(e);
+        std::size_t weight = pack_.weight();
         const std::size_t limit = std::min(room, kGroupBytes);
         while (weight < limit) {
             const auto frame = stream.plain_frame(options_.max_message_size);
             if (!frame) return false;
-            group_.push_back(WsEvent{frame->text ? WsEvent::Kind::Text : WsEvent::Kind::Binary,
-                                     std::string(frame->payload)});
-            weight += EventQueue::weight(group_.back());
+            pack_.add(frame->text ? WsEvent::Kind::Text : WsEvent::Kind::Binary, frame->payload);
+            weight += frame->payload.size() + 64;
             stream.consume(frame->length);
         }
         return true;
@@ -241,7 +236,8 @@ private:
         if (ec) return fail(ec);
         if (done_) return;
         const auto kind = ws_.got_text() ? WsEvent::Kind::Text : WsEvent::Kind::Binary;
-        group_.push_back(WsEvent{kind, beast::buffers_to_string(buffer_.data())});
+        const auto data = buffer_.data();
+        pack_.add(kind, std::string_view(static_cast<const char*>(data.data()), data.size()));
         buffer_.consume(buffer_.size());
         // One huge message must not keep its room for the whole session.
         if (buffer_.capacity() > kKeptBuffer) buffer_.shrink_to_fit();
@@ -289,7 +285,7 @@ private:
     net::steady_timer close_timer_;
     websocket::stream<Layered> ws_;
     beast::flat_buffer buffer_;
-    std::vector<WsEvent> group_;  // messages on their way to the queue
+    MessagePack pack_;  // messages on their way to the queue
     std::optional<net::executor_work_guard<net::io_context::executor_type>> held_;
     std::deque<std::string> outbox_;
     bool open_ = false;

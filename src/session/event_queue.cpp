@@ -9,12 +9,10 @@ EventQueue::EventQueue(std::size_t capacity, std::function<void()> wake)
 
 std::size_t EventQueue::weight(const WsEvent& event) { return event.data.size() + 64; }
 
-bool EventQueue::append(WsEvent&& event) {
-    if (finished_) return false;
-    if (event.kind == WsEvent::Kind::Error || event.kind == WsEvent::Kind::Closed) finished_ = true;
-    bytes_ += weight(event);
-    events_.push_back(std::move(event));
-    return true;
+std::size_t MessagePack::weight() const { return bytes.size() + 64 * parts.size(); }
+
+std::size_t EventQueue::weight(const Item& item) {
+    return item.pack.empty() ? weight(item.event) : item.pack.weight();
 }
 
 void EventQueue::wake() {
@@ -25,42 +23,48 @@ void EventQueue::wake() {
 void EventQueue::push(WsEvent event) {
     {
         std::lock_guard lock(mutex_);
-        if (!append(std::move(event))) return;
+        if (finished_) return;
+        if (event.kind == WsEvent::Kind::Error || event.kind == WsEvent::Kind::Closed) finished_ = true;
+        bytes_ += weight(event);
+        items_.push_back(Item{std::move(event), {}});
     }
     wake();
 }
 
-void EventQueue::push_group(std::vector<WsEvent>& events) {
-    bool any = false;
+void EventQueue::push_pack(MessagePack& pack) {
+    if (pack.empty()) return;
     {
         std::lock_guard lock(mutex_);
-        for (auto& e : events) {
-            if (!append(std::move(e))) break;
-            any = true;
+        if (finished_) {
+            pack = {};
+            return;
         }
+        bytes_ += pack.weight();
+        items_.push_back(Item{{}, std::move(pack)});
     }
-    events.clear();
-    if (any) wake();
+    pack = {};
+    wake();
 }
 
 void EventQueue::drain(std::vector<WsEvent>& out, std::size_t max_bytes) {
     std::function<void()> resume;
+    taken_.clear();
     {
         std::lock_guard lock(mutex_);
         std::size_t moved = 0;
-        while (head_ < events_.size() && moved < max_bytes) {
-            const std::size_t w = weight(events_[head_]);
+        while (head_ < items_.size() && moved < max_bytes) {
+            const std::size_t w = weight(items_[head_]);
             moved += w;
             bytes_ -= w;
-            out.push_back(std::move(events_[head_++]));
+            taken_.push_back(std::move(items_[head_++]));
         }
-        // Taken events leave their slots behind until the queue empties or
+        // Taken items leave their slots behind until the queue empties or
         // they are most of it, so a drain costs what it moves.
-        if (head_ == events_.size()) {
-            events_.clear();
+        if (head_ == items_.size()) {
+            items_.clear();
             head_ = 0;
-        } else if (head_ > events_.size() / 2) {
-            events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(head_));
+        } else if (head_ > items_.size() / 2) {
+            items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
             head_ = 0;
         }
         if (bytes_ <= capacity_ / 2) {
@@ -68,6 +72,19 @@ void EventQueue::drain(std::vector<WsEvent>& out, std::size_t max_bytes) {
             room_.notify_all();
         }
     }
+    // The messages' own texts are made here, outside the lock.
+    for (auto& item : taken_) {
+        if (item.pack.empty()) {
+            out.push_back(std::move(item.event));
+            continue;
+        }
+        std::size_t at = 0;
+        for (const auto& part : item.pack.parts) {
+            out.push_back(WsEvent{part.kind, item.pack.bytes.substr(at, part.size)});
+            at += part.size;
+        }
+    }
+    taken_.clear();
     if (resume) resume();
 }
 

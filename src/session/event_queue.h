@@ -8,6 +8,8 @@
 #include <functional>
 #include <limits>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "session/ws_client.h"
@@ -18,6 +20,27 @@ namespace orlune::session {
 // stops reading until the GUI has taken half of it.
 inline constexpr std::size_t kMaxPendingBytes = 64u * 1024u * 1024u;
 
+// Text and binary messages handed over together, their bytes end to end.
+// The GUI thread makes each message's own text when it takes them: memory
+// allocated on the connection's thread and freed on the GUI thread costs
+// both threads far more than a copy.
+struct MessagePack {
+    struct Part {
+        WsEvent::Kind kind = WsEvent::Kind::Text;
+        std::size_t size = 0;
+    };
+    std::string bytes;
+    std::vector<Part> parts;
+
+    void add(WsEvent::Kind kind, std::string_view data) {
+        bytes.append(data);
+        parts.push_back(Part{kind, data.size()});
+    }
+    bool empty() const { return parts.empty(); }
+    // What its messages weigh in the queue.
+    std::size_t weight() const;
+};
+
 class EventQueue {
 public:
     EventQueue(std::size_t capacity, std::function<void()> wake);
@@ -26,9 +49,9 @@ public:
     // drain at once). Nothing is queued once the queue is closed, nor after
     // an error or a close event.
     void push(WsEvent event);
-    // The same for several events, under one lock and with one wake-up; the
-    // vector keeps its storage for the next group.
-    void push_group(std::vector<WsEvent>& events);
+    // The same for the messages of a pack, under one lock and with one
+    // wake-up; the pack is left empty.
+    void push_pack(MessagePack& pack);
 
     // Moves events, oldest first, until at least `max_bytes` have moved or
     // none are left; a reader held back by a full queue is let go once the
@@ -56,15 +79,20 @@ public:
     static std::size_t weight(const WsEvent& event);
 
 private:
-    // Under the lock; false once nothing more is queued.
-    bool append(WsEvent&& event);
+    // One event, or a pack of messages.
+    struct Item {
+        WsEvent event;
+        MessagePack pack;
+    };
+    static std::size_t weight(const Item& item);
     void wake();
 
     const std::size_t capacity_;
     mutable std::mutex mutex_;
     std::condition_variable room_;
-    std::vector<WsEvent> events_;
-    std::size_t head_ = 0;  // events_ before head_ are taken
+    std::vector<Item> items_;
+    std::size_t head_ = 0;  // items_ before head_ are taken
+    std::vector<Item> taken_;  // the GUI thread's, kept for its storage
     std::size_t bytes_ = 0;
     bool finished_ = false;  // an error or a close was queued, or closed
     bool closed_ = false;    // the ends are gone

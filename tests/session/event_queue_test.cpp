@@ -34,23 +34,41 @@ TEST(EventQueue, DrainTakesWhatWasAskedForInOrderAndKeepsTheRest) {
     EXPECT_EQ(queue.pending_bytes(), 0u);
 }
 
-TEST(EventQueue, AGroupGoesInWithOneWakeUpAndStopsAtTheEnd) {
+TEST(EventQueue, APackGoesInWithOneWakeUpAndComesOutAsItsMessages) {
     int wakes = 0;
     EventQueue queue(1 << 20, [&] { ++wakes; });
-    std::vector<WsEvent> group = {text(10, 'a'), text(10, 'b'), WsEvent{Kind::Closed, {}}, text(10, 'c')};
-    queue.push_group(group);
-    EXPECT_EQ(wakes, 1);
-    EXPECT_TRUE(group.empty());
-    queue.push_group(group);  // an empty group wakes nobody
-    EXPECT_EQ(wakes, 1);
+    queue.push(text(3, 'a'));
+    MessagePack pack;
+    pack.add(Kind::Text, "bb");
+    pack.add(Kind::Binary, std::string("\0c", 2));
+    pack.add(Kind::Text, "");
+    queue.push_pack(pack);
+    EXPECT_TRUE(pack.empty());
+    EXPECT_EQ(wakes, 2);
+    queue.push_pack(pack);  // an empty pack wakes nobody
+    EXPECT_EQ(wakes, 2);
+    queue.push(text(1, 'd'));
+    EXPECT_EQ(queue.pending_bytes(), 3 + 2 + 2 + 0 + 1 + 5 * 64u);
 
     std::vector<WsEvent> out;
     queue.drain(out);
-    ASSERT_EQ(out.size(), 3u);
-    EXPECT_EQ(out[0].data[0], 'a');
-    EXPECT_EQ(out[1].data[0], 'b');
-    EXPECT_EQ(out[2].kind, Kind::Closed);
-    EXPECT_EQ(queue.room(), static_cast<std::size_t>(1 << 20));
+    ASSERT_EQ(out.size(), 5u);
+    const std::vector<std::pair<Kind, std::string>> want = {
+        {Kind::Text, "aaa"}, {Kind::Text, "bb"}, {Kind::Binary, std::string("\0c", 2)}, {Kind::Text, ""}, {Kind::Text, "d"}};
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(out[i].kind, want[i].first) << i;
+        EXPECT_EQ(out[i].data, want[i].second) << i;
+    }
+    EXPECT_EQ(queue.pending_bytes(), 0u);
+
+    // Nothing after the end.
+    queue.push(WsEvent{Kind::Closed, {}});
+    pack.add(Kind::Text, "e");
+    queue.push_pack(pack);
+    out.clear();
+    queue.drain(out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].kind, Kind::Closed);
 }
 
 TEST(EventQueue, AFullQueueResumesItsReaderOnceWhenHalfEmpty) {
