@@ -22,6 +22,7 @@
 #include "app/screen_mode.h"
 #include "app/speech/speech_types.h"
 #include "protocol/messages.h"
+#include "protocol/zstd_batch.h"
 #include "session/ws_client.h"
 #include "sound/sound_settings.h"
 
@@ -80,10 +81,9 @@ public:
     std::string server_url;
     std::optional<session::WsConnection> connection;
     std::vector<session::WsEvent> pending_events;
-    // The messages of a batch not handled yet, from `pending_batch_next`, and
-    // the time the batch arrived at, which all its messages keep.
-    std::vector<std::string> pending_batch;
-    std::size_t pending_batch_next = 0;
+    // The messages of a batch not handled yet, and the time the batch
+    // arrived at, which all its messages keep.
+    std::optional<proto::ZstdBatch> pending_batch;
     double pending_batch_time = 0.0;
     ConnState conn_state = ConnState::Connecting;
     bool connect_started = false;

@@ -94,8 +94,8 @@ std::uint32_t read_le32(const char* p) {
            std::uint32_t{b[3]} << 24;
 }
 
-// Splits the output into checked messages as it arrives; the first fault in
-// stream order is the one reported.
+// Checks the output's records as it arrives; the first fault in stream
+// order is the one reported.
 class RecordWalker {
 public:
     // Takes every record that lies wholly within data[0, available).
@@ -108,21 +108,19 @@ public:
                 fault_ = describe(*bad);
                 return;
             }
-            messages_.emplace_back(text);
             pos_ += 4 + len;
         }
     }
 
-    Result<std::vector<std::string>> finish(const char* data, std::size_t total) {
-        using Out = Result<std::vector<std::string>>;
+    // Empty when every byte up to `total` belongs to a whole, valid record.
+    std::optional<std::string> finish(const char* data, std::size_t total) {
         advance(data, total);
-        if (fault_) return Out::fail(std::move(*fault_));
-        if (pos_ < total) return Out::fail(total - pos_ < 4 ? "longueur tronquée" : "message tronqué");
-        return Out::ok(std::move(messages_));
+        if (fault_) return std::move(fault_);
+        if (pos_ < total) return std::string(total - pos_ < 4 ? "longueur tronquée" : "message tronqué");
+        return std::nullopt;
     }
 
 private:
-    std::vector<std::string> messages_;
     std::size_t pos_ = 0;
     std::optional<std::string> fault_;
 };
@@ -166,19 +164,46 @@ Result<std::size_t> decompress_capped(std::span<const std::byte> frame, OutBuffe
 
 }  // namespace
 
-Result<std::vector<std::string>> decode_zstd_batch(std::span<const std::byte> frame) {
-    using Out = Result<std::vector<std::string>>;
+std::optional<std::string_view> ZstdBatch::next() {
+    if (done()) return std::nullopt;
+    // Checked when the batch was read: every record is whole.
+    const std::size_t len = read_le32(bytes_.data() + pos_);
+    const std::string_view text(bytes_.data() + pos_ + 4, len);
+    pos_ += 4 + len;
+    return text;
+}
+
+Result<ZstdBatch> read_zstd_batch(std::span<const std::byte> frame) {
+    using Out = Result<ZstdBatch>;
     OutBuffer& buffer = thread_buffer();
     try {
         RecordWalker walker;
         auto size = decompress_capped(frame, buffer, walker);
-        auto result = size ? walker.finish(buffer.data(), *size) : Out::fail(size.error());
-        buffer.trim_after(size ? *size : 0);
-        return result;
+        if (!size) {
+            buffer.trim_after(0);
+            return Out::fail(size.error());
+        }
+        if (auto fault = walker.finish(buffer.data(), *size)) {
+            buffer.trim_after(*size);
+            return Out::fail(std::move(*fault));
+        }
+        ZstdBatch batch;
+        batch.bytes_.assign(buffer.data(), *size);
+        buffer.trim_after(*size);
+        return Out::ok(std::move(batch));
     } catch (const std::bad_alloc&) {
         buffer.trim_after(0);
         return Out::fail(ZSTD_getErrorString(ZSTD_error_memory_allocation));
     }
+}
+
+Result<std::vector<std::string>> decode_zstd_batch(std::span<const std::byte> frame) {
+    using Out = Result<std::vector<std::string>>;
+    auto batch = read_zstd_batch(frame);
+    if (!batch) return Out::fail(batch.error());
+    std::vector<std::string> messages;
+    while (auto text = batch->next()) messages.emplace_back(*text);
+    return Out::ok(std::move(messages));
 }
 
 }  // namespace orlune::proto

@@ -26,7 +26,7 @@ constexpr std::size_t kMessageWeight = 64;
 void ClientApp::drain_network(double now) {
     // Events leave the connection's queue only once the ones taken before
     // are handled; until then the queue fills and holds the reading back.
-    if (connection && pending_events.empty() && pending_batch.empty()) connection->receiver->drain(pending_events);
+    if (connection && pending_events.empty() && !pending_batch) connection->receiver->drain(pending_events);
     if (!connection && !connect_started) {
         connect_started = true;
         connect(now);
@@ -40,20 +40,17 @@ void ClientApp::drain_network(double now) {
     // A batch may hold millions of messages: it is shared between frames
     // like the events, and goes before the events that came after it.
     auto handle_batch = [&] {
-        while (connection && pending_batch_next < pending_batch.size() && in_budget()) {
-            auto& message = pending_batch[pending_batch_next++];
-            handled += message.size() + kMessageWeight;
-            process_text(std::move(message), pending_batch_time);
+        while (connection && pending_batch && !pending_batch->done() && in_budget()) {
+            const auto message = pending_batch->next();
+            handled += message->size() + kMessageWeight;
+            process_text(std::string(*message), pending_batch_time);
         }
-        if (pending_batch_next >= pending_batch.size()) {
-            pending_batch.clear();
-            pending_batch_next = 0;
-        }
+        if (pending_batch && pending_batch->done()) pending_batch.reset();
     };
     handle_batch();
     std::size_t next = 0;
     // Whatever follows an error or a close belongs to the dropped connection.
-    while (connection && pending_batch.empty() && next < pending_events.size() && in_budget()) {
+    while (connection && !pending_batch && next < pending_events.size() && in_budget()) {
         auto& event = pending_events[next++];
         handled += event.data.size() + kMessageWeight;
         switch (event.kind) {
@@ -81,13 +78,12 @@ void ClientApp::drain_network(double now) {
                 break;
             case session::WsEvent::Kind::Binary: {
                 const auto bytes = std::as_bytes(std::span(event.data.data(), event.data.size()));
-                auto batch = proto::decode_zstd_batch(bytes);
+                auto batch = proto::read_zstd_batch(bytes);
                 if (!batch) {
                     spdlog::error("trame zstd illisible : {}", log_excerpt(batch.error()));
                     break;
                 }
                 pending_batch = std::move(*batch);
-                pending_batch_next = 0;
                 pending_batch_time = now;
                 handle_batch();
                 break;
@@ -104,16 +100,15 @@ void ClientApp::drain_network(double now) {
     }
     if (!connection) {
         pending_events.clear();
-        pending_batch.clear();
-        pending_batch_next = 0;
+        pending_batch.reset();
         return;
     }
     pending_events.erase(pending_events.begin(), pending_events.begin() + static_cast<std::ptrdiff_t>(next));
     // What arrived while older events were worked through woke a frame that
     // did not look at the connection: look now, or it waits for the next
     // message, which may never come.
-    if (pending_events.empty() && pending_batch.empty()) connection->receiver->drain(pending_events);
-    if ((!pending_events.empty() || !pending_batch.empty()) && platform.shell) platform.shell->request_repaint();
+    if (pending_events.empty() && !pending_batch) connection->receiver->drain(pending_events);
+    if ((!pending_events.empty() || pending_batch) && platform.shell) platform.shell->request_repaint();
 }
 
 }  // namespace orlune
