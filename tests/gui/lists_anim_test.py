@@ -12,7 +12,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
-from gui_session import Session, cpu_seconds, screenshot, window_test_args, xdotool  # noqa: E402
+from gui_session import Session, cpu_seconds, place_window, screenshot, window_test_args  # noqa: E402
 
 WIDTH, HEIGHT = 1280, 800
 BORDER = "#3fd0a0"  # the demo world's frame colour
@@ -49,9 +49,7 @@ def main():
 
     with Session(args.client, args.demo, "orlune-lists-") as s:
         window = s.client.find_window()
-        xdotool("windowmove", window, "0", "0")
-        xdotool("windowsize", window, str(WIDTH), str(HEIGHT))
-        xdotool("windowfocus", window)
+        place_window(window, WIDTH, HEIGHT)
         assert s.greeted(), "the client never greeted the server"
         s.log_in()
         s.send("anim color_wipe cadre")

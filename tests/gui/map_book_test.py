@@ -15,7 +15,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
-from gui_session import Session, screenshot, window_test_args, xdotool  # noqa: E402
+from gui_session import Session, place_window, screenshot, window_test_args, xdotool  # noqa: E402
 import subprocess  # noqa: E402
 
 WIDTH, HEIGHT = 1280, 800
@@ -98,9 +98,7 @@ class Screen:
 
 def start(s, out):
     window = s.client.find_window()
-    xdotool("windowmove", window, "0", "0")
-    xdotool("windowsize", window, str(WIDTH), str(HEIGHT))
-    xdotool("windowfocus", window)
+    place_window(window, WIDTH, HEIGHT)
     assert s.greeted(), "the client never greeted the world"
     s.log_in()
     s.send("est")

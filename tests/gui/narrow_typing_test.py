@@ -11,7 +11,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
-from gui_session import Session, screenshot, wait_for, window_test_args, xdotool  # noqa: E402
+from gui_session import Session, place_window, screenshot, wait_for, window_test_args, xdotool  # noqa: E402
 
 WIDTH, HEIGHT = 600, 600
 
@@ -20,8 +20,7 @@ def main():
     args = window_test_args()
     with Session(args.client, args.demo, "orlune-narrow-", SDL_AUDIODRIVER="dummy") as s:
         window = s.client.find_window()
-        xdotool("windowmove", window, "0", "0")
-        xdotool("windowsize", window, str(WIDTH), str(HEIGHT))
+        place_window(window, WIDTH, HEIGHT)
         assert s.greeted(), "the client never greeted the server"
         # Name and password typed straight after the welcome button, no click.
         s.log_in()
