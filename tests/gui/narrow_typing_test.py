@@ -8,7 +8,6 @@ sent its command, and after one filled the line. Screenshots go to --out.
 """
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
 from gui_session import Session, place_window, screenshot, wait_for, window_test_args, xdotool  # noqa: E402
@@ -29,9 +28,9 @@ def main():
 
         def press_then_type(keys, expected):
             count = len(s.demo.typed())
+            # No pause anywhere: the keys wait in the queue, never lost.
             for key in keys:
                 xdotool("key", key)
-                time.sleep(0.3)
             xdotool("type", "--delay", "40", "inventaire")
             xdotool("key", "Return")
             assert wait_for(lambda: len(s.demo.typed()) >= count + len(expected), 10), s.demo.typed()
