@@ -8,9 +8,10 @@
 
 #include "app/a11y/a11y_tree.h"
 #include "app/client_app.h"
-#include "app/frame/frame_input.h"
-#include "app/frame/frame_plan.h"
-#include "app/frame/gui_frame.h"
+#include "app/frame/frame_gui.h"
+#include "app/gui/gui_frame.h"
+#include "app/model/frame_input.h"
+#include "app/model/frame_plan.h"
 #include "main/font_atlas.h"
 
 namespace orlune {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/color.h"
 #include "app/markup/block_scanner.h"
 #include "app/markup/layout_from_markup.h"
 #include "app/markup/strip_formatting.h"
+#include "app/model/color.h"
 #include "common/text.h"
 
 namespace {

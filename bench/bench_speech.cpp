@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/client_app.h"
-#include "app/speech/native_speech.h"
-#include "app/speech/speech_platform.h"
 #include "common/text.h"
+#include "speech/native_speech.h"
+#include "speech/speech_platform.h"
 
 namespace orlune {
 namespace {

@@ -7,6 +7,7 @@ file(GLOB_RECURSE _all_sources CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/src/protocol/*.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/session/*.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/sound/*.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/speech/*.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/windows_speech/*.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/linux_speech/*.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/app/*.cpp)

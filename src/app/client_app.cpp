@@ -7,9 +7,9 @@
 
 #include "common/text.h"
 
-#include "app/speech/native_speech.h"
-#include "app/speech/voice_engine.h"
 #include "sound/sound_player.h"
+#include "speech/native_speech.h"
+#include "speech/voice_engine.h"
 
 namespace orlune {
 

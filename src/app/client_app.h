@@ -11,20 +11,20 @@
 #include <utility>
 #include <vector>
 
-#include "app/banner/local_time.h"
-#include "app/book/book_data.h"
-#include "app/color.h"
-#include "app/conn_state.h"
-#include "app/frame/frame_input.h"
-#include "app/input/completion.h"
-#include "app/journal/entry.h"
-#include "app/map/map_data.h"
-#include "app/screen_mode.h"
-#include "app/speech/speech_types.h"
+#include "app/model/book_data.h"
+#include "app/model/color.h"
+#include "app/model/completion.h"
+#include "app/model/conn_state.h"
+#include "app/model/entry.h"
+#include "app/model/frame_input.h"
+#include "app/model/map_data.h"
+#include "app/model/screen_mode.h"
+#include "common/local_time.h"
 #include "protocol/messages.h"
 #include "protocol/zstd_batch.h"
 #include "session/ws_client.h"
 #include "sound/sound_settings.h"
+#include "speech/speech_types.h"
 
 namespace orlune {
 

@@ -1,4 +1,4 @@
-#include "app/banner/local_time.h"
+#include "common/local_time.h"
 
 #include <windows.h>
 

@@ -4,7 +4,7 @@
 
 #include <speech-dispatcher/libspeechd.h>
 
-#include "app/speech/voice_language.h"
+#include "speech/voice_language.h"
 
 namespace orlune {
 

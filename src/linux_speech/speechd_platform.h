@@ -9,9 +9,9 @@
 #include <string>
 #include <thread>
 
-#include "app/speech/speech_platform.h"
-#include "app/speech/voice_names_cache.h"
 #include "linux_speech/speechd_connection.h"
+#include "speech/speech_platform.h"
+#include "speech/voice_names_cache.h"
 
 namespace orlune {
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "app/speech/screen_reader_route.h"
 #include "linux_speech/braille_output.h"
 #include "linux_speech/speechd_command_queue.h"
+#include "speech/screen_reader_route.h"
 
 namespace orlune {
 

@@ -3,11 +3,11 @@
 #include <memory>
 #include <optional>
 
-#include "app/speech/voice_choice.h"
-#include "app/speech/voice_engine.h"
-#include "app/speech/voice_names_cache.h"
 #include "linux_speech/speechd_command_queue.h"
 #include "linux_speech/speechd_connection.h"
+#include "speech/voice_choice.h"
+#include "speech/voice_engine.h"
+#include "speech/voice_names_cache.h"
 
 namespace orlune {
 

@@ -2,8 +2,8 @@
 
 #include <thread>
 
-#include "app/speech/spoken_lines.h"
-#include "app/speech/voice_rate.h"
+#include "speech/spoken_lines.h"
+#include "speech/voice_rate.h"
 
 namespace orlune {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/frame/gui_fonts.h"
+#include "app/gui/gui_fonts.h"
 
 namespace orlune {
 

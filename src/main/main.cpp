@@ -14,14 +14,13 @@
 #include <spdlog/spdlog.h>
 #include <stb_image.h>
 
+#include "a11y_bridge.h"
 #include "app/client_app.h"
-#include "app/banner/local_time.h"
 #include "app/connection/utc_offset.h"
-#include "app/speech/speech_platform.h"
 #include "app/store/settings_store.h"
 #include "app/store/window_place.h"
-#include "a11y_bridge.h"
 #include "app/welcome/welcome_text_assets.h"
+#include "common/local_time.h"
 #include "common/log.h"
 #include "embedded_assets.h"
 #include "event_loop.h"
@@ -29,7 +28,9 @@
 #include "session/connection_threads.h"
 #include "session/ws_client.h"
 #include "single_instance.h"
-#include "sound/sound_platform.h"
+#include "sound/library.h"
+#include "sound/sound_player.h"
+#include "speech/speech_platform.h"
 
 namespace {
 
@@ -139,7 +140,8 @@ int main(int, char**) {
     platform.ws = session::make_platform_ws_client();
     platform.shell = shell;
     platform.speech = make_platform_speech();
-    sound::install_sound_platform(platform);
+    platform.create_sound_player = [] { return sound::SoundPlayer::create(); };
+    platform.local_sound_names = [] { return sound::local_sound_names(); };
     platform.utc_offset_seconds = local_utc_offset_seconds;
     platform.local_time = local_time_now;
 

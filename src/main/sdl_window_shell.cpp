@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-#include "app/frame/gui_fonts.h"
+#include "app/gui/gui_fonts.h"
 
 namespace orlune {
 

@@ -1,4 +1,4 @@
-#include "app/speech/braille_text.h"
+#include "speech/braille_text.h"
 
 namespace orlune {
 

@@ -1,4 +1,4 @@
-#include "app/speech/ctrl_rule.h"
+#include "speech/ctrl_rule.h"
 
 namespace orlune {
 

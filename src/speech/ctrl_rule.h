@@ -1,7 +1,7 @@
 #pragma once
 // A press and release of Ctrl with nothing else in between silences the
 // system voice, the way screen readers do.
-#include "app/speech/speech_types.h"
+#include "speech/speech_types.h"
 
 namespace orlune {
 

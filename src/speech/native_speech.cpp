@@ -1,8 +1,8 @@
-#include "app/speech/native_speech.h"
+#include "speech/native_speech.h"
 
-#include "app/speech/braille_text.h"
-#include "app/speech/speech_trace.h"
-#include "app/speech/ssml.h"
+#include "speech/braille_text.h"
+#include "speech/speech_trace.h"
+#include "speech/ssml.h"
 
 namespace orlune {
 

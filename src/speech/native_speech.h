@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/speech/jaws.h"
-#include "app/speech/nvda_client.h"
-#include "app/speech/screen_reader_route.h"
+#include "speech/jaws.h"
+#include "speech/nvda_client.h"
+#include "speech/screen_reader_route.h"
 
 namespace orlune {
 

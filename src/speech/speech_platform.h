@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "app/speech/jaws.h"
-#include "app/speech/nvda_client.h"
-#include "app/speech/screen_reader_route.h"
-#include "app/speech/voice_engine.h"
 #include "protocol/messages.h"
+#include "speech/jaws.h"
+#include "speech/nvda_client.h"
+#include "speech/screen_reader_route.h"
+#include "speech/voice_engine.h"
 
 namespace orlune {
 

@@ -1,4 +1,4 @@
-#include "app/speech/speech_trace.h"
+#include "speech/speech_trace.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "app/speech/spoken_lines.h"
+#include "speech/spoken_lines.h"
 
 #include "common/text.h"
 

@@ -1,4 +1,4 @@
-#include "app/speech/ssml.h"
+#include "speech/ssml.h"
 
 #include "common/text.h"
 

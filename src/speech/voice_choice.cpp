@@ -1,4 +1,4 @@
-#include "app/speech/voice_choice.h"
+#include "speech/voice_choice.h"
 
 namespace orlune {
 

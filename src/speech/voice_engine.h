@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "app/speech/ctrl_rule.h"
-#include "app/speech/speech_types.h"
+#include "speech/ctrl_rule.h"
+#include "speech/speech_types.h"
 
 namespace orlune {
 

@@ -1,4 +1,4 @@
-#include "app/speech/voice_language.h"
+#include "speech/voice_language.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "app/speech/voice_rate.h"
+#include "speech/voice_rate.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/speech/braille_text.h"
+#include "speech/braille_text.h"
 #include "windows_speech/com_ref.h"
 #include "windows_speech/windows_speech.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/speech/spoken_lines.h"
-#include "app/speech/voice_choice.h"
-#include "app/speech/voice_language.h"
-#include "app/speech/voice_rate.h"
+#include "speech/spoken_lines.h"
+#include "speech/voice_choice.h"
+#include "speech/voice_language.h"
+#include "speech/voice_rate.h"
 #include "windows_speech/com_ref.h"
 #include "windows_speech/windows_speech.h"
 

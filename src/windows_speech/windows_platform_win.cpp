@@ -4,8 +4,8 @@
 
 #include <thread>
 
-#include "app/speech/speech_platform.h"
-#include "app/speech/voice_names_cache.h"
+#include "speech/speech_platform.h"
+#include "speech/voice_names_cache.h"
 #include "windows_speech/windows_speech.h"
 
 namespace orlune {

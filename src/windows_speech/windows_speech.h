@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/speech/jaws.h"
-#include "app/speech/nvda_client.h"
-#include "app/speech/voice_engine.h"
+#include "speech/jaws.h"
+#include "speech/nvda_client.h"
+#include "speech/voice_engine.h"
 
 namespace orlune {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/client_app.h"
-#include "app/frame/frame_input.h"
-#include "app/frame/frame_plan.h"
+#include "app/model/frame_input.h"
+#include "app/model/frame_plan.h"
 
 namespace orlune {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/boxes/box_border.h"
+#include "app/gui/box_border.h"
 
 namespace orlune {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/boxes/panel_text.h"
+#include "app/gui/panel_text.h"
 #include "app/markup/layout_from_markup.h"
 
 namespace orlune {

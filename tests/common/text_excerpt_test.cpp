@@ -6,9 +6,9 @@
 
 #include <spdlog/sinks/ostream_sink.h>
 
-#include "app/speech/speech_trace.h"
 #include "common/log.h"
 #include "common/text_excerpt.h"
+#include "speech/speech_trace.h"
 
 namespace orlune {
 namespace {

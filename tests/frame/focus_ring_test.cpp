@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/frame/focus_ring.h"
+#include "app/gui/focus_ring.h"
 
 namespace orlune {
 namespace {

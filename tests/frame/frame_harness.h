@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/client_app.h"
-#include "app/frame/frame_input.h"
-#include "app/frame/frame_plan.h"
+#include "app/model/frame_input.h"
+#include "app/model/frame_plan.h"
 
 namespace orlune {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/frame/frame_input.h"
-#include "app/frame/input_line_keys.h"
+#include "app/input/input_line_keys.h"
+#include "app/model/frame_input.h"
 
 namespace orlune {
 namespace {

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "app/client_app.h"
-#include "app/frame/frame_input.h"
-#include "app/frame/frame_plan.h"
-#include "app/speech/voice_engine.h"
 #include "../speech/speech_fakes.h"
+#include "app/client_app.h"
+#include "app/model/frame_input.h"
+#include "app/model/frame_plan.h"
 #include "frame_harness.h"
+#include "speech/voice_engine.h"
 
 namespace orlune {
 namespace {

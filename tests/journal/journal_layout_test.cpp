@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/anim/anim_layout.h"
 #include "app/journal/journal_layout.h"
 
 namespace orlune {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/journal/journal_words.h"
+#include "app/a11y/journal_words.h"
 
 #include <string>
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/journal/entry.h"
+#include "app/gui/text_layout.h"
 #include "app/journal/journal_layout_cache.h"
-#include "app/journal/text_layout.h"
+#include "app/model/entry.h"
 
 namespace orlune {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/markup/client_markup_style.h"
+#include "app/gui/client_markup_style.h"
 
 #include <gtest/gtest.h>
 

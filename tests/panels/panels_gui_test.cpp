@@ -11,10 +11,11 @@
 
 #include "app/a11y/a11y_tree.h"
 #include "app/client_app.h"
-#include "app/frame/frame_input.h"
-#include "app/frame/frame_plan.h"
-#include "app/frame/gui_frame.h"
+#include "app/frame/frame_gui.h"
+#include "app/gui/gui_frame.h"
 #include "app/incoming/theme_limits.h"
+#include "app/model/frame_input.h"
+#include "app/model/frame_plan.h"
 #include "app/welcome/welcome_text_assets.h"
 #include "font_atlas.h"
 

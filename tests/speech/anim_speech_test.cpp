@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/client_app.h"
-#include "app/speech/native_speech.h"
+#include "speech/native_speech.h"
 #include "speech_fakes.h"
 
 namespace orlune {

@@ -1,4 +1,4 @@
-#include "app/speech/native_speech.h"
+#include "speech/native_speech.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "app/client_app.h"
-#include "app/speech/native_speech.h"
-#include "app/speech/voice_engine.h"
+#include "speech/native_speech.h"
+#include "speech/voice_engine.h"
 #include "speech_fakes.h"
 
 #include <sstream>

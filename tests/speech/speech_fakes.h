@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/speech/speech_platform.h"
+#include "speech/speech_platform.h"
 
 namespace orlune::testing {
 

@@ -2,13 +2,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/speech/braille_text.h"
-#include "app/speech/ctrl_rule.h"
-#include "app/speech/spoken_lines.h"
-#include "app/speech/ssml.h"
-#include "app/speech/voice_choice.h"
-#include "app/speech/voice_language.h"
-#include "app/speech/voice_rate.h"
+#include "speech/braille_text.h"
+#include "speech/ctrl_rule.h"
+#include "speech/spoken_lines.h"
+#include "speech/ssml.h"
+#include "speech/voice_choice.h"
+#include "speech/voice_language.h"
+#include "speech/voice_rate.h"
 
 namespace orlune {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/journal/journal_words.h"
+#include "app/a11y/journal_words.h"
 #include "common/text.h"
 #include "uia_test_support.h"
 

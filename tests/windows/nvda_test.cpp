@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/speech/native_speech.h"
-#include "app/speech/speech_platform.h"
+#include "speech/native_speech.h"
+#include "speech/speech_platform.h"
 
 namespace fs = std::filesystem;
 

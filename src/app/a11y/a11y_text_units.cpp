@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/journal/journal_words.h"
+#include "app/a11y/journal_words.h"
 
 namespace orlune {
 

@@ -1,4 +1,4 @@
-#include "app/journal/journal_words.h"
+#include "app/a11y/journal_words.h"
 
 #include <algorithm>
 #include <array>

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/color.h"
+#include "app/model/color.h"
 
 namespace orlune {
 

@@ -10,8 +10,8 @@
 #include "app/alarm/alarm_banner.h"
 #include "app/alarm/alarm_banner_gui.h"
 #include "app/client_app.h"
-#include "app/frame/frame_plan.h"
-#include "app/frame/layout_job_gui.h"
+#include "app/gui/layout_job_gui.h"
+#include "app/model/frame_plan.h"
 #include "common/text_excerpt.h"
 
 namespace orlune {

@@ -1,6 +1,6 @@
 #pragma once
 // The alarm banner's drawing. Drawing code only.
-#include "app/frame/gui_frame.h"
+#include "app/gui/gui_frame.h"
 
 namespace orlune {
 

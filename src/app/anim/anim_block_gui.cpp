@@ -5,11 +5,10 @@
 
 #include "app/anim/anim_frame.h"
 #include "app/anim/anim_gui.h"
-#include "app/boxes/boxes_gui.h"
 #include "app/client_app.h"
-#include "app/frame/layout_job_gui.h"
-#include "app/journal/journal_layout.h"
-#include "app/markup/client_markup_style.h"
+#include "app/gui/boxes_gui.h"
+#include "app/gui/client_markup_style.h"
+#include "app/gui/layout_job_gui.h"
 #include "app/markup/layout_from_markup.h"
 #include "common/text.h"
 

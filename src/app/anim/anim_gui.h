@@ -1,7 +1,7 @@
 #pragma once
 // Animated blocks in the journal, drawn with the toolkit. Drawing code only.
-#include "app/frame/gui_frame.h"
-#include "app/journal/entry.h"
+#include "app/gui/gui_frame.h"
+#include "app/model/entry.h"
 
 namespace orlune {
 

@@ -81,4 +81,15 @@ AnimLine anim_line(const MarkupStyle& style, std::string_view line, const GlyphA
     return out;
 }
 
+std::string anim_plain_lines(const proto::AnimSpec& spec) {
+    std::string joined;
+    for (std::size_t i = 0; i < spec.lines.size(); ++i) {
+        if (i) joined += '\n';
+        joined += spec.lines[i];
+    }
+    return joined;
+}
+
+std::string anim_static_text(const proto::AnimSpec& spec) { return spec.header.value_or("") + anim_plain_lines(spec); }
+
 }  // namespace orlune

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/color.h"
 #include "app/markup/layout_job.h"
 #include "app/markup/markup_style.h"
+#include "app/model/color.h"
 #include "protocol/messages.h"
 
 namespace orlune {
@@ -57,6 +57,11 @@ std::string anim_rest_text(const proto::AnimSpec& spec);
 // The block's whole text for the accessibility tree: the header and the
 // lines, one per row, without markup.
 std::string anim_plain_text(const proto::AnimSpec& spec);
+
+// The block's lines joined, without the header.
+std::string anim_plain_lines(const proto::AnimSpec& spec);
+// The text an animated block shows when it is not animated.
+std::string anim_static_text(const proto::AnimSpec& spec);
 
 // One line laid out as the markup gives it, not wrapped.
 AnimLine anim_line(const MarkupStyle& style, std::string_view line, const GlyphAdvance& advance);

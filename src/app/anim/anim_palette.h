@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "app/color.h"
+#include "app/model/color.h"
 #include "protocol/messages.h"
 
 namespace orlune {

@@ -3,7 +3,7 @@
 // start time and the frame time.
 #include <cstddef>
 
-#include "app/color.h"
+#include "app/model/color.h"
 #include "protocol/messages.h"
 
 namespace orlune {

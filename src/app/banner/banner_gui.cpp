@@ -12,8 +12,8 @@
 #include "app/banner/banner_gui.h"
 #include "app/banner/banner_layout.h"
 #include "app/client_app.h"
-#include "app/frame/frame_plan.h"
-#include "app/frame/layout_job_gui.h"
+#include "app/gui/layout_job_gui.h"
+#include "app/model/frame_plan.h"
 #include "common/text.h"
 
 namespace orlune {

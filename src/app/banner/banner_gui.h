@@ -1,7 +1,7 @@
 #pragma once
 // The top bar's drawing. Drawing code only.
-#include "app/frame/gui_frame.h"
-#include "app/frame/screen_layout.h"
+#include "app/gui/gui_frame.h"
+#include "app/model/panel_plan.h"
 
 namespace orlune {
 

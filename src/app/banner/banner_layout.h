@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/color.h"
 #include "app/markup/layout_job.h"
-#include "app/screen_mode.h"
+#include "app/model/color.h"
+#include "app/model/screen_mode.h"
 
 namespace orlune {
 

@@ -8,14 +8,15 @@
 #include <imgui_internal.h>
 
 #include "app/a11y/a11y_caret.h"
+#include "app/book/book_gui.h"
 #include "app/book/book_layout.h"
 #include "app/client_app.h"
-#include "app/frame/frame_plan.h"
-#include "app/frame/gui_frame.h"
-#include "app/frame/layout_job_gui.h"
-#include "app/markup/client_markup_style.h"
+#include "app/gui/client_markup_style.h"
+#include "app/gui/gui_frame.h"
+#include "app/gui/layout_job_gui.h"
 #include "app/markup/layout_from_markup.h"
 #include "app/markup/strip_formatting.h"
+#include "app/model/frame_plan.h"
 #include "app/shell/window_shell.h"
 #include "common/text.h"
 

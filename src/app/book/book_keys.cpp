@@ -2,8 +2,8 @@
 // it, Tab walks its chapter list and text.
 #include "app/book/book_layout.h"
 #include "app/client_app.h"
-#include "app/frame/frame_input.h"
-#include "app/frame/frame_plan.h"
+#include "app/model/frame_input.h"
+#include "app/model/frame_plan.h"
 
 namespace orlune {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/book/book_data.h"
+#include "app/model/book_data.h"
 
 namespace orlune {
 

@@ -1,6 +1,6 @@
 #include "app/client_app.h"
 #include "app/commands/command_buttons.h"
-#include "app/frame/frame_plan.h"
+#include "app/model/frame_plan.h"
 
 namespace orlune {
 

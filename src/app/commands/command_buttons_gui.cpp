@@ -7,7 +7,7 @@
 #include "app/client_app.h"
 #include "app/commands/command_buttons.h"
 #include "app/commands/command_buttons_gui.h"
-#include "app/frame/frame_plan.h"
+#include "app/model/frame_plan.h"
 
 namespace orlune {
 namespace {

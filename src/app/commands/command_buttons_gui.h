@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "app/commands/command_buttons.h"
-#include "app/frame/gui_frame.h"
+#include "app/gui/gui_frame.h"
 
 namespace orlune {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/client_app.h"
-#include "app/speech/speech_platform.h"
+#include "speech/speech_platform.h"
 
 namespace orlune {
 

@@ -9,15 +9,22 @@
 #include "app/alarm/alarm_banner.h"
 #include "app/alarm/alarm_banner_gui.h"
 #include "app/banner/banner_gui.h"
+#include "app/book/book_gui.h"
 #include "app/client_app.h"
-#include "app/frame/frame_plan.h"
-#include "app/frame/gui_frame.h"
-#include "app/frame/layout_job_gui.h"
+#include "app/commands/command_buttons_gui.h"
+#include "app/frame/frame_gui.h"
+#include "app/frame/screen_layout.h"
+#include "app/gui/gui_frame.h"
+#include "app/gui/layout_job_gui.h"
+#include "app/input/input_line_gui.h"
+#include "app/journal/journal_gui.h"
 #include "app/lists/status_lists_gui.h"
 #include "app/map/map_gui.h"
+#include "app/model/frame_plan.h"
 #include "app/shell/window_shell.h"
-#include "app/speech/native_speech.h"
+#include "app/welcome/welcome_gui.h"
 #include "common/text.h"
+#include "speech/native_speech.h"
 
 namespace orlune {
 namespace {
@@ -75,7 +82,8 @@ float bottom_panel_height(const ClientApp& app, const FramePlan& plan, const Gui
     const auto& style = ImGui::GetStyle();
     const auto layout = input_line_layout(app, fonts, width - style.WindowPadding.x * 2);
     const bool buttons = app.compact && plan.panels.mode == ScreenMode::Full;
-    return std::ceil(input_line_height(app, layout, buttons) + style.WindowPadding.y * 2);
+    return std::ceil(input_line_height(app, layout, buttons ? kButtonsBlockOuterHeight : 0.0f) +
+                     style.WindowPadding.y * 2);
 }
 
 // The map strip at the bottom of the left panel; its top edge drags.
@@ -162,7 +170,21 @@ void draw_panels(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     if (p.bottom_panel) {
         Rect r{free.x0, free.y1 - bottom_panel_height(app, plan, gui.fonts, free.width()), free.x1, free.y1};
         if (begin_panel("##bas", r, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)) {
-            draw_input_line(app, plan, gui);
+            // The narrow window's command buttons stand between the prompt
+            // and the field.
+            const InputLineLayout layout = draw_input_prompt(app, gui);
+            if (app.compact && p.mode == ScreenMode::Full) {
+                if (const auto action = draw_mobile_buttons(app, plan, gui)) {
+                    app.apply_button_action(*action, plan);
+                    // The Enter that pressed a button is spent: the line it filled
+                    // takes the keyboard in this frame and must not send at once.
+                    plan.enter = false;
+                    if (plan.focus_input) gui.state.focus_input = true;
+                }
+            } else {
+                gui.state.buttons_focused = false;
+            }
+            draw_input_field(app, plan, gui, layout);
         }
         ImGui::End();
         free.y1 = r.y0;

@@ -2,13 +2,14 @@
 #include <memory>
 
 #include "app/client_app.h"
-#include "app/frame/frame_input.h"
-#include "app/frame/frame_plan.h"
-#include "app/frame/input_line_keys.h"
+#include "app/frame/screen_layout.h"
+#include "app/input/input_line_keys.h"
 #include "app/journal/review.h"
+#include "app/model/frame_input.h"
+#include "app/model/frame_plan.h"
 #include "app/shell/window_shell.h"
-#include "app/speech/native_speech.h"
 #include "common/text.h"
+#include "speech/native_speech.h"
 
 namespace orlune {
 

@@ -1,4 +1,4 @@
-#include "app/boxes/box_border.h"
+#include "app/gui/box_border.h"
 
 #include <algorithm>
 

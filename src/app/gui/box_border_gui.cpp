@@ -1,5 +1,5 @@
-#include "app/boxes/box_border.h"
-#include "app/boxes/boxes_gui.h"
+#include "app/gui/box_border.h"
+#include "app/gui/boxes_gui.h"
 
 namespace orlune {
 

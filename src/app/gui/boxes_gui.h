@@ -7,8 +7,8 @@
 #include <imgui.h>
 
 #include "app/a11y/a11y_tree.h"
-#include "app/color.h"
-#include "app/frame/gui_fonts.h"
+#include "app/gui/gui_fonts.h"
+#include "app/model/color.h"
 
 namespace orlune {
 

@@ -1,4 +1,4 @@
-#include "app/frame/focus_ring.h"
+#include "app/gui/focus_ring.h"
 
 #include <algorithm>
 

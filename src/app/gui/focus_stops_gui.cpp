@@ -9,8 +9,8 @@
 
 #include "app/a11y/a11y_caret.h"
 #include "app/client_app.h"
-#include "app/frame/frame_plan.h"
-#include "app/frame/gui_frame.h"
+#include "app/gui/gui_frame.h"
+#include "app/model/frame_plan.h"
 #include "common/text.h"
 
 namespace orlune {

@@ -8,8 +8,8 @@
 
 #include "app/a11y/a11y_text_rows.h"
 #include "app/a11y/a11y_tree.h"
-#include "app/frame/focus_ring.h"
-#include "app/frame/gui_fonts.h"
+#include "app/gui/focus_ring.h"
+#include "app/gui/gui_fonts.h"
 
 struct ImGuiInputTextState;
 
@@ -66,23 +66,6 @@ struct GuiFrame {
     A11yTree& tree;
 };
 
-// The journal window (when open) and the panels, in their fixed order.
-void draw_panels(ClientApp& app, FramePlan& plan, GuiFrame& gui);
-// The floating windows and the alarm overlay, after speech.
-void draw_overlays(ClientApp& app, FramePlan& plan, GuiFrame& gui);
-// The live-region nodes, once speech has filled them.
-void add_live_region_nodes(const ClientApp& app, A11yTree& tree);
-
-// Each panel's content.
-void draw_journal_window(ClientApp& app, FramePlan& plan, GuiFrame& gui);
-void draw_journal_view(ClientApp& app, FramePlan& plan, GuiFrame& gui);
-void draw_input_line(ClientApp& app, FramePlan& plan, GuiFrame& gui);
-void draw_welcome(ClientApp& app, FramePlan& plan, GuiFrame& gui);
-void draw_news(ClientApp& app, const FramePlan& plan, GuiFrame& gui);
-void draw_book_window(ClientApp& app, FramePlan& plan, GuiFrame& gui);
-
-inline constexpr const char* kInputFieldLabel = "Saisie : ";
-
 // Call right after a button: makes it a stop of the focus ring, focuses it
 // when Tab reached it, and returns whether it was pressed (click, Space, or
 // Enter while it has the focus).
@@ -110,19 +93,5 @@ void apply_word_moves(ImGuiInputTextState& state, std::string_view value, const 
 // end's column, so ArrowUp goes to the row above as it does elsewhere.
 void keep_arrow_up_from_text_end(ImGuiInputTextState& state);
 std::string wrap_rows(const GuiFonts& fonts, FontFamily family, float size, std::string_view text, float width);
-
-// The bottom panel's parts as they fit a given content width: the prompt
-// area grows with its rows, the hint goes below the field when it cannot
-// fit beside it.
-struct InputLineLayout {
-    float prompt_height = 0.0f;
-    float row_height = 0.0f;
-    float field_width = 0.0f;
-    bool hint_below = false;
-    float hint_height = 0.0f;
-};
-InputLineLayout input_line_layout(const ClientApp& app, const GuiFonts& fonts, float width);
-// The content height of the bottom panel; `buttons` for the command buttons.
-float input_line_height(const ClientApp& app, const InputLineLayout& layout, bool buttons);
 
 }  // namespace orlune

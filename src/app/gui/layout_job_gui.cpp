@@ -1,4 +1,4 @@
-#include "app/frame/layout_job_gui.h"
+#include "app/gui/layout_job_gui.h"
 
 #include <algorithm>
 #include <cmath>

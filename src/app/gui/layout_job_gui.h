@@ -4,8 +4,8 @@
 
 #include <imgui.h>
 
-#include "app/frame/gui_fonts.h"
-#include "app/journal/text_layout.h"
+#include "app/gui/gui_fonts.h"
+#include "app/gui/text_layout.h"
 #include "app/markup/layout_job.h"
 
 namespace orlune {

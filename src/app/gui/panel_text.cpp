@@ -1,4 +1,4 @@
-#include "app/boxes/panel_text.h"
+#include "app/gui/panel_text.h"
 
 #include <algorithm>
 #include <cmath>

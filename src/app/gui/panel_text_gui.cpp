@@ -2,11 +2,11 @@
 
 #include <imgui.h>
 
-#include "app/boxes/boxes_gui.h"
-#include "app/boxes/panel_text.h"
 #include "app/client_app.h"
-#include "app/frame/layout_job_gui.h"
-#include "app/markup/client_markup_style.h"
+#include "app/gui/boxes_gui.h"
+#include "app/gui/client_markup_style.h"
+#include "app/gui/layout_job_gui.h"
+#include "app/gui/panel_text.h"
 #include "app/markup/layout_from_markup.h"
 #include "app/markup/strip_formatting.h"
 

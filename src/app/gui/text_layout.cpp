@@ -1,4 +1,4 @@
-#include "app/journal/text_layout.h"
+#include "app/gui/text_layout.h"
 
 #include <algorithm>
 #include <limits>

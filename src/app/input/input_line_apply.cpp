@@ -1,5 +1,5 @@
 #include "app/client_app.h"
-#include "app/frame/frame_plan.h"
+#include "app/model/frame_plan.h"
 
 namespace orlune {
 

@@ -9,13 +9,13 @@
 
 #include "app/a11y/a11y_caret.h"
 #include "app/client_app.h"
-#include "app/commands/command_buttons_gui.h"
-#include "app/frame/frame_plan.h"
-#include "app/frame/gui_frame.h"
-#include "app/frame/layout_job_gui.h"
-#include "app/markup/client_markup_style.h"
+#include "app/gui/client_markup_style.h"
+#include "app/gui/gui_frame.h"
+#include "app/gui/layout_job_gui.h"
+#include "app/input/input_line_gui.h"
 #include "app/markup/layout_from_markup.h"
 #include "app/markup/strip_formatting.h"
+#include "app/model/frame_plan.h"
 #include "app/shell/window_shell.h"
 #include "common/text.h"
 
@@ -173,32 +173,24 @@ InputLineLayout input_line_layout(const ClientApp& app, const GuiFonts& fonts, f
     return layout;
 }
 
-float input_line_height(const ClientApp& app, const InputLineLayout& layout, bool buttons) {
+float input_line_height(const ClientApp& app, const InputLineLayout& layout, float buttons_height) {
     const auto& style = ImGui::GetStyle();
     float h = 0.0f;
     if (!app.screen_reader) h += layout.prompt_height + style.ItemSpacing.y;
-    if (buttons) h += kButtonsBlockOuterHeight;
+    h += buttons_height;
     h += layout.row_height;
     if (layout.hint_below) h += style.ItemSpacing.y + layout.hint_height;
     return h;
 }
 
-void draw_input_line(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
-    const ScreenMode mode = plan.panels.mode;
+InputLineLayout draw_input_prompt(ClientApp& app, GuiFrame& gui) {
     const InputLineLayout layout = input_line_layout(app, gui.fonts, ImGui::GetContentRegionAvail().x);
     if (!app.screen_reader) draw_prompt(app, gui, layout.prompt_height);
-    if (app.compact && mode == ScreenMode::Full) {
-        if (const auto action = draw_mobile_buttons(app, plan, gui)) {
-            app.apply_button_action(*action, plan);
-            // The Enter that pressed a button is spent: the line it filled
-            // takes the keyboard in this frame and must not send at once.
-            plan.enter = false;
-            if (plan.focus_input) gui.state.focus_input = true;
-        }
-    } else {
-        gui.state.buttons_focused = false;
-    }
+    return layout;
+}
 
+void draw_input_field(ClientApp& app, FramePlan& plan, GuiFrame& gui, const InputLineLayout& layout) {
+    const ScreenMode mode = plan.panels.mode;
     const float row_height = layout.row_height;
     const float row_top = ImGui::GetCursorPosY();
     std::optional<std::uint64_t> label_id;

@@ -1,4 +1,4 @@
-#include "app/frame/input_line_keys.h"
+#include "app/input/input_line_keys.h"
 
 namespace orlune {
 

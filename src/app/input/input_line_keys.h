@@ -1,6 +1,6 @@
 #pragma once
-#include "app/frame/frame_input.h"
-#include "app/frame/frame_plan.h"
+#include "app/model/frame_input.h"
+#include "app/model/frame_plan.h"
 
 namespace orlune {
 

@@ -1,8 +1,8 @@
 // The review keys and the journal window's keys.
 #include "app/client_app.h"
-#include "app/frame/frame_input.h"
-#include "app/frame/frame_plan.h"
 #include "app/journal/review.h"
+#include "app/model/frame_input.h"
+#include "app/model/frame_plan.h"
 #include "common/text.h"
 
 namespace orlune {

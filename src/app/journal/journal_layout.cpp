@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/anim/anim_layout.h"
 #include "app/markup/strip_formatting.h"
 #include "common/text.h"
 
@@ -10,15 +11,6 @@ namespace orlune {
 namespace {
 
 float round_to_32nd(float v) { return std::round(v * 32.0f) / 32.0f; }
-
-std::string anim_plain_lines(const proto::AnimSpec& spec) {
-    std::string joined;
-    for (std::size_t i = 0; i < spec.lines.size(); ++i) {
-        if (i) joined += '\n';
-        joined += spec.lines[i];
-    }
-    return joined;
-}
 
 }  // namespace
 
@@ -69,10 +61,6 @@ JournalMargins centered_margins(const std::vector<LineMeasure>& entries, float a
     const float total = row_height * static_cast<float>(rows) + gaps;
     margins.top = round_to_32nd(std::max(0.0f, (available_height - total) / 2.0f));
     return margins;
-}
-
-std::string anim_static_text(const proto::AnimSpec& spec) {
-    return spec.header.value_or("") + anim_plain_lines(spec);
 }
 
 }  // namespace orlune

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/journal/entry.h"
+#include "app/model/entry.h"
 
 namespace orlune {
 
@@ -34,8 +34,5 @@ JournalMargins centered_margins(const std::deque<Entry>& journal, float availabl
 // The same from the entries' measures, taken once per entry.
 JournalMargins centered_margins(const std::vector<LineMeasure>& entries, float available_width,
                                 float available_height, float space_width, float row_height);
-
-// The text an animated block shows when it is not animated.
-std::string anim_static_text(const proto::AnimSpec& spec);
 
 }  // namespace orlune

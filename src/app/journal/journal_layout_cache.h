@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/journal/entry.h"
+#include "app/gui/text_layout.h"
 #include "app/journal/journal_layout.h"
-#include "app/journal/text_layout.h"
 #include "app/markup/layout_job.h"
 #include "app/markup/markup_style.h"
+#include "app/model/entry.h"
 
 namespace orlune {
 

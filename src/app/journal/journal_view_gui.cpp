@@ -6,16 +6,17 @@
 
 #include "app/a11y/a11y_caret.h"
 #include "app/a11y/a11y_text_rows.h"
+#include "app/a11y/journal_words.h"
 #include "app/anim/anim_gui.h"
 #include "app/client_app.h"
-#include "app/frame/frame_plan.h"
-#include "app/frame/gui_frame.h"
-#include "app/frame/layout_job_gui.h"
+#include "app/gui/client_markup_style.h"
+#include "app/gui/gui_frame.h"
+#include "app/gui/layout_job_gui.h"
+#include "app/journal/journal_gui.h"
 #include "app/journal/journal_layout.h"
 #include "app/journal/journal_layout_cache.h"
-#include "app/journal/journal_words.h"
-#include "app/markup/client_markup_style.h"
 #include "app/markup/layout_from_markup.h"
+#include "app/model/frame_plan.h"
 #include "app/shell/window_shell.h"
 #include "common/text.h"
 
@@ -28,50 +29,6 @@ float space_width(const GuiFonts& fonts, float size) {
     ImFont* font = fonts.pick(FontFamily::Monospace, size);
     return font ? font->GetCharAdvance(' ') * size / font->FontSize : 0.0f;
 }
-
-// The toolkit holds one 16-bit unit per character and turns characters
-// beyond U+FFFF into U+FFFD, so its indices are the value's character
-// indices; the words are taken from the value itself so a letter beyond
-// U+FFFF stays a word character, as the screen reader's words have it.
-}  // namespace
-
-void keep_arrow_up_from_text_end(ImGuiInputTextState& state) {
-    auto& stb = state.Stb;
-    const int end = state.CurLenW;
-    if (end == 0 || stb.cursor != end || stb.select_start != stb.select_end) return;
-    if (!ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow)) || ImGui::GetIO().KeyCtrl) return;
-    int row_start = end;
-    while (row_start > 0 && state.TextW[row_start - 1] != '\n') --row_start;
-    if (row_start == end) return;  // after a line feed the end is a row of its own
-    ImGuiContext& g = *GImGui;
-    float x = 0.0f;
-    for (int i = row_start; i < end; ++i) x += g.Font->GetCharAdvance(state.TextW[i]) * (g.FontSize / g.Font->FontSize);
-    stb.cursor = stb.select_start = stb.select_end = end - 1;
-    stb.has_preferred_x = 1;
-    stb.preferred_x = x;
-}
-
-void apply_word_moves(ImGuiInputTextState& state, std::string_view value, const std::vector<WordMove>& moves) {
-    std::u32string text = to_u32(value);
-    if (text.size() != static_cast<std::size_t>(state.CurLenW)) {
-        text.assign(state.TextW.Data, state.TextW.Data + state.CurLenW);
-    }
-    for (const auto& move : moves) {
-        const auto c = static_cast<int>(
-            journal_word_jump(text, static_cast<std::size_t>(std::max(state.Stb.cursor, 0)), move.forward));
-        if (move.extend) {
-            if (state.Stb.select_start == state.Stb.select_end) state.Stb.select_start = state.Stb.cursor;
-            state.Stb.select_end = c;
-        } else {
-            state.Stb.select_start = state.Stb.select_end = c;
-        }
-        state.Stb.cursor = c;
-    }
-    state.CursorFollow = true;
-    state.CursorAnimReset();
-}
-
-namespace {
 
 bool at_bottom() { return ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 1.0f; }
 

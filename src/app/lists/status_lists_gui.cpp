@@ -2,9 +2,9 @@
 
 #include <imgui.h>
 
-#include "app/boxes/boxes_gui.h"
 #include "app/client_app.h"
-#include "app/frame/layout_job_gui.h"
+#include "app/gui/boxes_gui.h"
+#include "app/gui/layout_job_gui.h"
 
 namespace orlune {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The list boxes of the side panels, drawn with the toolkit. Drawing code only.
-#include "app/frame/gui_frame.h"
+#include "app/gui/gui_frame.h"
 #include "app/lists/status_lists.h"
 
 namespace orlune {

@@ -8,7 +8,7 @@
 #include <imgui.h>
 
 #include "app/client_app.h"
-#include "app/frame/gui_fonts.h"
+#include "app/gui/gui_fonts.h"
 #include "app/map/map_scene.h"
 
 namespace orlune {

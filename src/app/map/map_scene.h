@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <map>
 
-#include "app/map/map_data.h"
 #include "app/map/map_shapes.h"
 #include "app/map/map_view.h"
+#include "app/model/map_data.h"
 #include "protocol/messages.h"
 
 namespace orlune {

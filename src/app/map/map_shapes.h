@@ -6,8 +6,8 @@
 #include <variant>
 #include <vector>
 
-#include "app/color.h"
 #include "app/map/map_view.h"
+#include "app/model/color.h"
 
 namespace orlune {
 

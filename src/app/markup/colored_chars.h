@@ -2,7 +2,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/color.h"
+#include "app/model/color.h"
 
 namespace orlune {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "app/color.h"
 #include "app/markup/block_scanner.h"
 #include "app/markup/key_value.h"
+#include "app/model/color.h"
 #include "common/text.h"
 
 namespace orlune {

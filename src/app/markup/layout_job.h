@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/color.h"
+#include "app/model/color.h"
 
 namespace orlune {
 

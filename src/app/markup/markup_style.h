@@ -1,6 +1,6 @@
 #pragma once
 // The two theme values that markup layout depends on.
-#include "app/color.h"
+#include "app/model/color.h"
 
 namespace orlune {
 

@@ -1,4 +1,4 @@
-#include "app/color.h"
+#include "app/model/color.h"
 
 #include <algorithm>
 #include <cmath>

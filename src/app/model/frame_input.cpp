@@ -1,4 +1,4 @@
-#include "app/frame/frame_input.h"
+#include "app/model/frame_input.h"
 
 namespace orlune {
 

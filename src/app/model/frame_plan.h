@@ -2,7 +2,7 @@
 // What the window-free half of a frame hands to the drawing half.
 #include <vector>
 
-#include "app/frame/screen_layout.h"
+#include "app/model/panel_plan.h"
 
 namespace orlune {
 

@@ -2,7 +2,7 @@
 // What the client asks of its window, without depending on the toolkit.
 #include <string>
 
-#include "app/color.h"
+#include "app/model/color.h"
 
 namespace orlune {
 

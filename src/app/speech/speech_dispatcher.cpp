@@ -6,11 +6,11 @@
 
 #include "app/client_app.h"
 #include "app/markup/strip_formatting.h"
-#include "app/speech/native_speech.h"
-#include "app/speech/speech_platform.h"
-#include "app/speech/speech_trace.h"
-#include "app/speech/voice_engine.h"
 #include "common/text.h"
+#include "speech/native_speech.h"
+#include "speech/speech_platform.h"
+#include "speech/speech_trace.h"
+#include "speech/voice_engine.h"
 
 namespace orlune {
 

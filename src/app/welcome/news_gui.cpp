@@ -5,10 +5,11 @@
 #include <imgui.h>
 
 #include "app/client_app.h"
-#include "app/frame/gui_frame.h"
-#include "app/frame/layout_job_gui.h"
-#include "app/frame/frame_plan.h"
+#include "app/gui/gui_frame.h"
+#include "app/gui/layout_job_gui.h"
+#include "app/model/frame_plan.h"
 #include "app/welcome/news_texts.h"
+#include "app/welcome/welcome_gui.h"
 #include "common/text.h"
 
 namespace orlune {

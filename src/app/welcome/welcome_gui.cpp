@@ -6,9 +6,10 @@
 #include <imgui_internal.h>
 
 #include "app/client_app.h"
-#include "app/frame/frame_plan.h"
-#include "app/frame/gui_frame.h"
-#include "app/frame/layout_job_gui.h"
+#include "app/gui/gui_frame.h"
+#include "app/gui/layout_job_gui.h"
+#include "app/model/frame_plan.h"
+#include "app/welcome/welcome_gui.h"
 #include "app/welcome/welcome_text_assets.h"
 #include "app/welcome/welcome_texts.h"
 #include "common/text.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "app/conn_state.h"
+#include "app/model/conn_state.h"
 
 namespace orlune {
 
