@@ -31,7 +31,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "a11y_bridge.h"
+#include "app/a11y/a11y_bridge.h"
 #include "app/a11y/a11y_text_edit.h"
 #include "app/a11y/a11y_text_units.h"
 #include "app/a11y/a11y_tree.h"

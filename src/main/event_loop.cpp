@@ -11,6 +11,7 @@
 #include <imgui.h>
 #include <spdlog/spdlog.h>
 
+#include "app/a11y/a11y_bridge.h"
 #include "app/a11y/a11y_tree.h"
 #include "app/a11y/screen_reader_key_gate.h"
 #include "app/client_app.h"
@@ -22,7 +23,6 @@
 #include "app/frame/gui_frame.h"
 #include "app/frame/typing_target.h"
 #include "app/markup/strip_formatting.h"
-#include "a11y_bridge.h"
 #include "app/store/settings_store.h"
 #include "app/store/window_place.h"
 #include "font_atlas.h"

@@ -14,13 +14,13 @@
 #include <spdlog/spdlog.h>
 #include <stb_image.h>
 
+#include "app/a11y/a11y_bridge.h"
 #include "app/client_app.h"
 #include "app/banner/local_time.h"
 #include "app/connection/utc_offset.h"
 #include "app/speech/speech_platform.h"
 #include "app/store/settings_store.h"
 #include "app/store/window_place.h"
-#include "a11y_bridge.h"
 #include "app/welcome/welcome_text_assets.h"
 #include "common/log.h"
 #include "embedded_assets.h"

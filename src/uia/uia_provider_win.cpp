@@ -2,7 +2,7 @@
 // and named by the node's id, so a fragment held by a client after its node
 // went away just answers "element not available". UI Automation calls in on
 // its own threads: the published tree sits behind a lock.
-#include "uia_provider_win.h"
+#include "uia/uia_provider_win.h"
 
 #include <algorithm>
 #include <atomic>

@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-#include "a11y_bridge.h"
+#include "app/a11y/a11y_bridge.h"
 #include "app/a11y/a11y_tree.h"
 
 namespace orlune::uia {

@@ -1,6 +1,6 @@
 // The window's side of UI Automation: WM_GETOBJECT is answered with the
 // root fragment of the published tree.
-#include "uia_provider_win.h"
+#include "uia/uia_provider_win.h"
 
 namespace orlune::uia {
 namespace {
