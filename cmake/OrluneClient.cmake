@@ -3,7 +3,13 @@ pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 find_package(OpenGL REQUIRED)
 
-file(GLOB_RECURSE _main_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/main/*.cpp)
+# The window shell, and the accessibility adapters that publish its tree to
+# screen readers: AT-SPI (src/atspi) on Linux, UI Automation (src/uia) on
+# Windows.
+file(GLOB_RECURSE _main_sources CONFIGURE_DEPENDS
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/main/*.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/atspi/*.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/uia/*.cpp)
 set(_shell_sources "")
 foreach(f ${_main_sources})
   if(f MATCHES "/main\\.cpp$")

@@ -11,7 +11,7 @@
 #include <imgui.h>
 #include <spdlog/spdlog.h>
 
-#include "a11y_bridge.h"
+#include "app/a11y/a11y_bridge.h"
 #include "app/a11y/a11y_tree.h"
 #include "app/a11y/screen_reader_key_gate.h"
 #include "app/client_app.h"

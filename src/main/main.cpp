@@ -14,7 +14,7 @@
 #include <spdlog/spdlog.h>
 #include <stb_image.h>
 
-#include "a11y_bridge.h"
+#include "app/a11y/a11y_bridge.h"
 #include "app/client_app.h"
 #include "app/connection/utc_offset.h"
 #include "app/store/settings_store.h"

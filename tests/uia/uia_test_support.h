@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/a11y/a11y_tree.h"
-#include "main/uia_provider_win.h"
+#include "uia/uia_provider_win.h"
 #include "windows_speech/com_ref.h"
 
 namespace orlune::uia_test {

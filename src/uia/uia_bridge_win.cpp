@@ -5,8 +5,8 @@
 
 #include <spdlog/spdlog.h>
 
-#include "a11y_bridge.h"
-#include "uia_provider_win.h"
+#include "app/a11y/a11y_bridge.h"
+#include "uia/uia_provider_win.h"
 
 namespace orlune {
 

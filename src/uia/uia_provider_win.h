@@ -1,9 +1,17 @@
 #pragma once
-// The UI Automation provider of the window: one fragment per node of the
-// published accessibility tree, the Value and Text patterns of its text
-// fields, and the events raised when a new tree is published. The window
-// procedure that hands the root out lives in uia_window_win.cpp; keeping the
-// two apart lets the provider be driven without UIAutomationCore.
+// src/uia: the UI Automation provider of the window, on Windows. One
+// fragment per node of the published accessibility tree, the Value and Text
+// patterns of its text fields, and the events raised when a new tree is
+// published.
+//   uia_fragment_win.h     the fragment (Node) and the tree it reads
+//   uia_provider_win.cpp   its properties, navigation and state patterns
+//   uia_text_win.cpp       the Text pattern and its ranges
+//   uia_publish_win.cpp    a new tree handed to the fragments, and its events
+//   uia_window_win.cpp     UIAutomationCore loaded, and the window procedure
+//                          that hands the root out
+//   uia_bridge_win.cpp     the bridge started from the SDL window
+// Keeping the window procedure apart lets the provider be driven without
+// UIAutomationCore.
 #include <windows.h>
 
 #include <ole2.h>
@@ -13,7 +21,7 @@
 #include <memory>
 #include <optional>
 
-#include "a11y_bridge.h"
+#include "app/a11y/a11y_bridge.h"
 #include "app/a11y/a11y_tree.h"
 
 namespace orlune::uia {
@@ -171,7 +179,7 @@ struct UiaApi {
 // the system has no UI Automation or lacks one of the required functions.
 std::optional<UiaApi> load_uia_api();
 
-struct PublishedTree;
+struct SharedTree;
 
 // The published tree and the fragments that read it. publish() runs on the
 // GUI thread; the fragments answer on UI Automation's threads and may
@@ -191,7 +199,7 @@ public:
     IRawElementProviderSimple* root_provider() const;
 
 private:
-    std::shared_ptr<PublishedTree> shared_;
+    std::shared_ptr<SharedTree> shared_;
     A11yTree last_;  // GUI thread
 };
 

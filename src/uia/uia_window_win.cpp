@@ -1,6 +1,10 @@
-// The window's side of UI Automation: WM_GETOBJECT is answered with the
-// root fragment of the published tree.
-#include "uia_provider_win.h"
+// The window's side of UI Automation: UIAutomationCore's functions, and
+// WM_GETOBJECT answered with the root fragment of the published tree.
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+#include "uia/uia_provider_win.h"
 
 namespace orlune::uia {
 namespace {
@@ -47,6 +51,23 @@ private:
 };
 
 }  // namespace
+
+std::optional<UiaApi> load_uia_api() {
+    HMODULE core = LoadLibraryExW(L"UIAutomationCore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!core) return std::nullopt;
+    auto load = [core](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(reinterpret_cast<void*>(GetProcAddress(core, name)));
+    };
+    UiaApi api;
+    load(api.return_provider, "UiaReturnRawElementProvider");
+    load(api.host_provider, "UiaHostProviderFromHwnd");
+    load(api.raise_event, "UiaRaiseAutomationEvent");
+    load(api.raise_property, "UiaRaiseAutomationPropertyChangedEvent");
+    load(api.listening, "UiaClientsAreListening");
+    load(api.not_supported, "UiaGetReservedNotSupportedValue");
+    if (!api.return_provider || !api.raise_event) return std::nullopt;
+    return api;
+}
 
 std::unique_ptr<A11yBridge> start_uia_bridge(HWND hwnd, UiaApi api) {
     if (!hwnd || !api.return_provider || !api.raise_event || g_bridge) return nullptr;

@@ -1,0 +1,377 @@
+// The accessibility tree published over AT-SPI through ATK and atk-bridge.
+// The GLib main loop runs on a thread of its own: pumped from the frame loop
+// it would answer a screen reader only when a frame runs, and a full tree
+// read would take seconds. The GUI thread diffs each frame's tree and hands
+// over the tree and its changes under a lock; every ATK object lives on the
+// GLib thread.
+#include <atk-bridge.h>
+#include <atk/atk.h>
+#include <glib.h>
+#include <pthread.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include <spdlog/spdlog.h>
+
+#include "app/a11y/a11y_bridge.h"
+#include "app/a11y/a11y_text_edit.h"
+#include "app/a11y/tree_diff.h"
+#include "atspi/atspi_linux.h"
+#include "atspi/key_snoop_linux.h"
+#include "common/text.h"
+
+namespace orlune {
+namespace atspi {
+namespace {
+
+// ---- AtkUtil ----
+
+AtkObject* util_root() { return g_app; }
+const gchar* util_toolkit_name() { return "Orlune"; }
+const gchar* util_toolkit_version() { return "1.0"; }
+
+struct LiveText {
+    std::uint64_t id;
+    std::string text;
+};
+
+class AtspiBridge final : public A11yBridge {
+public:
+    explicit AtspiBridge(SDL_Window* window) : window_(window) {
+        context_ = g_main_context_default();
+        loop_ = g_main_loop_new(context_, FALSE);
+        thread_ = std::thread([this] { run(); });
+    }
+
+    ~AtspiBridge() override {
+        defer(
+            [](gpointer loop) -> gboolean {
+                g_main_loop_quit(static_cast<GMainLoop*>(loop));
+                return G_SOURCE_REMOVE;
+            },
+            loop_);
+        thread_.join();
+        g_main_loop_unref(loop_);
+    }
+
+    void publish(const A11yTree& tree) override {
+        int x = 0;
+        int y = 0;
+        SDL_GetWindowPosition(window_, &x, &y);
+        g_origin_x = x;
+        g_origin_y = y;
+        auto changes = diff_a11y_trees(last_, tree);
+        const bool activation = tree.window_active != last_.window_active;
+        if (changes.empty() && !activation) return;
+        last_ = tree;
+        std::vector<LiveText> live;
+        for (const auto& change : changes) {
+            if (change.kind != A11yChangeKind::Live) continue;
+            if (const A11yNode* node = tree.find(change.id); node && node->value) live.push_back({node->id, *node->value});
+        }
+        bool schedule = false;
+        {
+            std::lock_guard lock(mutex_);
+            pending_tree_ = tree;
+            pending_changes_.insert(pending_changes_.end(), changes.begin(), changes.end());
+            pending_live_.insert(pending_live_.end(), live.begin(), live.end());
+            schedule = !scheduled_;
+            scheduled_ = true;
+        }
+        if (schedule) defer(&AtspiBridge::apply_cb, this);
+    }
+
+    std::optional<bool> screen_reader_key(const SDL_Event& e) override {
+        auto key = x_key_event(e);
+        if (!key) return std::nullopt;
+        // The screen reader answers through the GLib thread: wait for it,
+        // but never let a stuck bus freeze typing.
+        struct Ask {
+            KeyEvent key;
+            std::promise<bool> answer;
+        };
+        auto ask = std::make_shared<Ask>();
+        ask->key = std::move(*key);
+        auto answer = ask->answer.get_future();
+        const auto start = std::chrono::steady_clock::now();
+        defer_call([ask] { ask->answer.set_value(tell_key_listeners(ask->key)); });
+        if (answer.wait_for(kKeyWait) != std::future_status::ready) {
+            spdlog::warn("AT-SPI : le lecteur d'écran n'a pas répondu à temps pour une touche");
+            return false;
+        }
+        const bool consumed = answer.get();
+        const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        spdlog::debug("AT-SPI : touche {} {} en {:.2f} ms{}", ask->key.text, ask->key.pressed ? "pressée" : "relâchée",
+                      ms, consumed ? ", prise par le lecteur d'écran" : "");
+        return consumed;
+    }
+
+private:
+    static constexpr auto kKeyWait = std::chrono::milliseconds(1500);
+
+    void defer_call(std::function<void()> fn) {
+        auto* heap = new std::function<void()>(std::move(fn));
+        defer(
+            [](gpointer data) -> gboolean {
+                auto* f = static_cast<std::function<void()>*>(data);
+                (*f)();
+                delete f;
+                return G_SOURCE_REMOVE;
+            },
+            heap);
+    }
+
+    // Always queued to the GLib thread, never run on the caller's.
+    void defer(GSourceFunc fn, gpointer data) {
+        GSource* source = g_idle_source_new();
+        g_source_set_callback(source, fn, data, nullptr);
+        g_source_attach(source, context_);
+        g_source_unref(source);
+    }
+
+    void run() {
+        pthread_setname_np(pthread_self(), "orlune-atspi");  // found by name in tests
+        auto* util = static_cast<AtkUtilClass*>(g_type_class_ref(ATK_TYPE_UTIL));
+        util->get_root = util_root;
+        util->get_toolkit_name = util_toolkit_name;
+        util->get_toolkit_version = util_toolkit_version;
+        util->add_key_event_listener = util_add_key_listener;
+        util->remove_key_event_listener = util_remove_key_listener;
+        // atk-bridge listens to window signals only on a type it can find.
+        g_type_class_unref(g_type_class_ref(orlune_atk_window_get_type()));
+        g_published = &published_;
+        g_app = ATK_OBJECT(g_object_new(orlune_atk_node_get_type(), nullptr));
+        atk_object_set_role(g_app, ATK_ROLE_APPLICATION);
+        atk_object_set_name(g_app, "Orlune");
+        if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) spdlog::warn("AT-SPI : pont d'accessibilité absent");
+        else bridged_ = true;
+        g_main_loop_run(loop_);
+        if (bridged_) atk_bridge_adaptor_cleanup();
+        for (auto& [id, obj] : g_objects) g_object_unref(obj);
+        g_objects.clear();
+        g_object_unref(g_app);
+        g_app = nullptr;
+        g_published = nullptr;
+        g_type_class_unref(util);
+    }
+
+    // The window's activation, told before the focus; true when the window
+    // has just come back, so the focus inside it is told again.
+    bool window_activation() {
+        const bool active = published_.tree().window_active;
+        if (active == g_window_active) return false;
+        g_window_active = active;
+        for (auto id : published_.top()) {
+            const A11yNode* node = published_.find(id);
+            if (!node || node->role != A11yRole::Window) continue;
+            if (AtkObject* window = object_for(id)) {
+                atk_object_notify_state_change(window, ATK_STATE_ACTIVE, active);
+                g_signal_emit_by_name(window, active ? "activate" : "deactivate");
+            }
+        }
+        return active;
+    }
+
+    // Only what moved is announced: the caret, then the selection when its
+    // span changed.
+    static void caret_moved(AtkObject* obj, const A11yNode& node) {
+        auto* self = reinterpret_cast<OrluneAtkNode*>(obj);
+        const int caret = node.caret ? static_cast<int>(node.caret->offset) : 0;
+        const int anchor = node.caret ? static_cast<int>(node.caret->anchor) : caret;
+        auto span = [](int a, int b) { return a == b ? std::pair{0, 0} : std::pair{std::min(a, b), std::max(a, b)}; };
+        const bool selection = span(self->caret, self->anchor) != span(caret, anchor);
+        const bool moved = self->caret != caret;
+        self->caret = caret;
+        self->anchor = anchor;
+        if (moved) g_signal_emit_by_name(obj, "text-caret-moved", caret);
+        if (selection) g_signal_emit_by_name(obj, "text-selection-changed");
+    }
+
+    // Only the characters that changed, each with its text: a screen reader
+    // echoes what was typed or erased instead of reading the field again.
+    static void text_edited(AtkObject* obj, const std::u32string& before, const std::u32string& after) {
+        const A11yTextEdit edit = a11y_text_edit(before, after);
+        const auto offset = static_cast<gint>(edit.offset);
+        if (!edit.removed.empty()) {
+            g_signal_emit_by_name(obj, "text-remove", offset, static_cast<gint>(edit.removed.size()),
+                                  to_utf8(edit.removed).c_str());
+        }
+        if (!edit.inserted.empty()) {
+            g_signal_emit_by_name(obj, "text-insert", offset, static_cast<gint>(edit.inserted.size()),
+                                  to_utf8(edit.inserted).c_str());
+        }
+    }
+
+    static gboolean apply_cb(gpointer self) {
+        static_cast<AtspiBridge*>(self)->apply();
+        return G_SOURCE_REMOVE;
+    }
+
+    void apply() {
+        std::vector<A11yChange> changes;
+        std::vector<LiveText> live;
+        {
+            std::lock_guard lock(mutex_);
+            changes.swap(pending_changes_);
+            live.swap(pending_live_);
+            scheduled_ = false;
+        }
+        const auto old_focus = focus_;
+        // What the bus was last told, for the text changes below.
+        const IndexedTree told = std::exchange(published_, {});
+        A11yTree tree;
+        {
+            std::lock_guard lock(mutex_);
+            tree = std::move(pending_tree_);
+        }
+        published_ = IndexedTree(std::move(tree));
+        std::size_t next_live = 0;
+        std::unordered_set<std::uint64_t> added;
+        std::vector<std::uint64_t> carets;  // after the focus, which is told last
+        for (const auto& change : changes) {
+            const A11yNode* node = published_.find(change.id);
+            switch (change.kind) {
+            case A11yChangeKind::Removed:
+                forget(change.id);
+                break;
+            case A11yChangeKind::Added:
+                if (node) {
+                    AtkObject* parent = g_app;
+                    if (node->parent) {
+                        auto it = g_objects.find(*node->parent);
+                        parent = it == g_objects.end() ? nullptr : it->second;
+                    }
+                    // Only a parent a client has seen needs to hear of it;
+                    // a client reading a new parent finds its children, so
+                    // a whole new subtree (the journal window's hundreds of
+                    // rows) is told once, not row by row.
+                    const bool parent_new = node->parent && added.count(*node->parent);
+                    added.insert(change.id);
+                    if (parent && !parent_new) {
+                        if (AtkObject* obj = object_for(change.id)) {
+                            g_signal_emit_by_name(parent, "children-changed::add", node_index_in_parent(obj), obj);
+                        }
+                    }
+                }
+                break;
+            case A11yChangeKind::Name:
+                if (auto it = g_objects.find(change.id); node && it != g_objects.end()) {
+                    atk_object_set_name(it->second, node->label.c_str());
+                }
+                break;
+            case A11yChangeKind::Value:
+                if (auto it = g_objects.find(change.id); node && it != g_objects.end() && has_text(*node)) {
+                    auto* self = reinterpret_cast<OrluneAtkNode*>(it->second);
+                    const A11yNode* before = told.find(change.id);
+                    text_edited(it->second, before ? text_of(*before) : std::u32string(), text_of(*node));
+                    const int count = node->value ? static_cast<int>(char_count(*node->value)) : 0;
+                    self->char_count = count;
+                    // A field with a caret says where it went with its own change.
+                    if (node->role == A11yRole::TextInput && !node->caret) {
+                        g_signal_emit_by_name(it->second, "text-caret-moved", count);
+                    }
+                }
+                break;
+            case A11yChangeKind::State:
+                if (auto it = g_objects.find(change.id); node && it != g_objects.end()) {
+                    const A11yNode* before = told.find(change.id);
+                    if (!before || before->enabled != node->enabled) {
+                        atk_object_notify_state_change(it->second, ATK_STATE_ENABLED, node->enabled);
+                        atk_object_notify_state_change(it->second, ATK_STATE_SENSITIVE, node->enabled);
+                    }
+                    if (!before || before->expanded != node->expanded) {
+                        atk_object_notify_state_change(it->second, ATK_STATE_EXPANDED, node->expanded.value_or(false));
+                    }
+                    if (!before || before->selected != node->selected) {
+                        atk_object_notify_state_change(it->second, ATK_STATE_SELECTED, node->selected.value_or(false));
+                    }
+                }
+                break;
+            case A11yChangeKind::Caret:
+                carets.push_back(change.id);
+                break;
+            case A11yChangeKind::Live:
+                // A later batch may already have emptied the slot: the text
+                // handed over with the change is the one to speak.
+                while (next_live < live.size() && live[next_live].id != change.id) ++next_live;
+                if (next_live < live.size()) {
+                    if (AtkObject* obj = object_for(change.id)) {
+                        g_signal_emit_by_name(obj, "announcement", live[next_live].text.c_str());
+                    }
+                    ++next_live;
+                }
+                break;
+            case A11yChangeKind::Focus:
+                break;
+            }
+        }
+        // Objects of nodes gone through several frames at once.
+        std::vector<std::uint64_t> stale;
+        for (const auto& [id, obj] : g_objects) {
+            if (!published_.find(id)) stale.push_back(id);
+        }
+        for (auto id : stale) forget(id);
+
+        focus_ = published_.focus();
+        const bool came_back = window_activation();
+        if (focus_ != old_focus || (came_back && focus_)) {
+            if (old_focus && old_focus != focus_) {
+                if (auto it = g_objects.find(*old_focus); it != g_objects.end()) {
+                    atk_object_notify_state_change(it->second, ATK_STATE_FOCUSED, FALSE);
+                }
+            }
+            if (focus_) {
+                if (AtkObject* obj = object_for(*focus_)) atk_object_notify_state_change(obj, ATK_STATE_FOCUSED, TRUE);
+            }
+        }
+        for (auto id : carets) {
+            const A11yNode* node = published_.find(id);
+            if (auto it = g_objects.find(id); node && it != g_objects.end() && has_text(*node)) {
+                caret_moved(it->second, *node);
+            }
+        }
+    }
+
+    SDL_Window* window_;
+    GMainContext* context_ = nullptr;
+    GMainLoop* loop_ = nullptr;
+    std::thread thread_;
+    bool bridged_ = false;
+
+    // GUI thread.
+    A11yTree last_;
+
+    std::mutex mutex_;
+    A11yTree pending_tree_;
+    std::vector<A11yChange> pending_changes_;
+    std::vector<LiveText> pending_live_;
+    bool scheduled_ = false;
+
+    // GLib thread.
+    IndexedTree published_;
+    std::optional<std::uint64_t> focus_;
+};
+
+}  // namespace
+}  // namespace atspi
+
+std::unique_ptr<A11yBridge> start_a11y_bridge(SDL_Window* window) {
+    if (!window || g_getenv("NO_AT_BRIDGE")) return nullptr;
+    // The X key events, which carry what screen readers match their keys on.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    return std::make_unique<atspi::AtspiBridge>(window);
+}
+
+}  // namespace orlune
