@@ -48,7 +48,7 @@ void SpeechdPlatform::run(State& state) {
             break;
         }
         if (!warned) {
-            spdlog::info("Speech Dispatcher injoignable : {}", opened.error());
+            log_info("Speech Dispatcher injoignable : {}", opened.error());
             warned = true;
         }
         std::unique_lock lock(state.mutex);

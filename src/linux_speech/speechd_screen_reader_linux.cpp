@@ -48,7 +48,7 @@ void SpeechdScreenReader::run(SpeechdCommandQueue& commands, const std::optional
             if (failed_at && now - *failed_at < kRetryDelay) continue;
             auto opened = SpeechdConnection::open(socket_path, !socket_path, "lecteur-ecran");
             if (!opened) {
-                if (!warned) spdlog::info("Speech Dispatcher injoignable : {}", opened.error());
+                if (!warned) log_info("Speech Dispatcher injoignable : {}", opened.error());
                 warned = true;
                 failed_at = now;
                 continue;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
 
 #include "app/speech/speech_trace.h"
 #include "common/log.h"
