@@ -1,6 +1,7 @@
 // Game messages through process_text, and the delay from a loopback
 // server's send to the journal under a flood.
 #include <benchmark/benchmark.h>
+#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <chrono>

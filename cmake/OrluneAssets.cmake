@@ -43,4 +43,6 @@ orlune_embed(${PROJECT_SOURCE_DIR}/assets/introduction.txt introduction_text tex
 orlune_embed(${PROJECT_SOURCE_DIR}/assets/mentions-legales.txt legal_text text "")
 
 add_library(orlune_assets STATIC ${_embedded_sources})
+# One literal per file, each named kData: nothing to share in a batch.
+set_target_properties(orlune_assets PROPERTIES UNITY_BUILD OFF)
 target_include_directories(orlune_assets PUBLIC ${PROJECT_SOURCE_DIR}/src)

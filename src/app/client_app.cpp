@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include <nlohmann/json.hpp>
-#include <spdlog/spdlog.h>
+#include "common/log.h"
 
 #include "common/text.h"
 
@@ -19,7 +19,7 @@ std::string server_url_from_env() {
         if (is_valid_utf8(url) && (url.starts_with("ws://") || url.starts_with("wss://"))) return url;
         // A mistyped address would otherwise send the player to the default
         // server without a word. Bytes that are not UTF-8 are shown replaced.
-        spdlog::warn("ORLUNE_SERVEUR ignoré, ce n'est pas une adresse ws:// ou wss:// : « {} »",
+        log_warn("ORLUNE_SERVEUR ignoré, ce n'est pas une adresse ws:// ou wss:// : « {} »",
                      to_utf8(to_u32(url)));
     }
     return ORLUNE_DEFAULT_SERVER;

@@ -23,13 +23,12 @@
 #include <utility>
 #include <vector>
 
-#include <spdlog/spdlog.h>
-
 #include "app/a11y/a11y_bridge.h"
 #include "app/a11y/a11y_text_edit.h"
 #include "app/a11y/tree_diff.h"
 #include "atspi/atspi_linux.h"
 #include "atspi/key_snoop_linux.h"
+#include "common/log.h"
 #include "common/text.h"
 
 namespace orlune {
@@ -108,13 +107,13 @@ public:
         const auto start = std::chrono::steady_clock::now();
         defer_call([ask] { ask->answer.set_value(tell_key_listeners(ask->key)); });
         if (answer.wait_for(kKeyWait) != std::future_status::ready) {
-            spdlog::warn("AT-SPI : le lecteur d'écran n'a pas répondu à temps pour une touche");
+            log_warn("AT-SPI : le lecteur d'écran n'a pas répondu à temps pour une touche");
             return false;
         }
         const bool consumed = answer.get();
         const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        spdlog::debug("AT-SPI : touche {} {} en {:.2f} ms{}", ask->key.text, ask->key.pressed ? "pressée" : "relâchée",
-                      ms, consumed ? ", prise par le lecteur d'écran" : "");
+        log_debug("AT-SPI : touche {} {} en {:.2f} ms{}", ask->key.text, ask->key.pressed ? "pressée" : "relâchée",
+                  ms, consumed ? ", prise par le lecteur d'écran" : "");
         return consumed;
     }
 
@@ -155,7 +154,7 @@ private:
         g_app = ATK_OBJECT(g_object_new(orlune_atk_node_get_type(), nullptr));
         atk_object_set_role(g_app, ATK_ROLE_APPLICATION);
         atk_object_set_name(g_app, "Orlune");
-        if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) spdlog::warn("AT-SPI : pont d'accessibilité absent");
+        if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) log_warn("AT-SPI : pont d'accessibilité absent");
         else bridged_ = true;
         g_main_loop_run(loop_);
         if (bridged_) atk_bridge_adaptor_cleanup();

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include <spdlog/spdlog.h>
+#include "common/log.h"
 
 namespace orlune {
 namespace {
@@ -20,7 +20,7 @@ constexpr auto kMessageTime = std::chrono::seconds(4);
 
 // BrlAPI's default handler ends the process on a protocol error.
 void BRLAPI_STDCALL note_error(brlapi_handle_t*, int error, brlapi_packetType_t type, const void*, size_t) {
-    spdlog::debug("BrlAPI : erreur {} (paquet {})", error, type);
+    log_debug("BrlAPI : erreur {} (paquet {})", error, type);
 }
 
 }  // namespace
@@ -52,10 +52,10 @@ struct BrlapiBraille::Display {
             return false;
         }
         if (std::string(driver) == "NoBraille" || columns == 0 || rows == 0) {
-            spdlog::info("BrlAPI : aucun afficheur braille connecté");
+            log_info("BrlAPI : aucun afficheur braille connecté");
             return false;
         }
-        spdlog::info("BrlAPI : afficheur {} de {} cellules", driver, columns * rows);
+        log_info("BrlAPI : afficheur {} de {} cellules", driver, columns * rows);
         return true;
     }
 
@@ -143,7 +143,7 @@ void BrlapiBraille::run() {
             display = std::move(fresh);
         }
         if (!display->write(line)) {
-            spdlog::debug("BrlAPI : écriture impossible, nouvelle connexion plus tard");
+            log_debug("BrlAPI : écriture impossible, nouvelle connexion plus tard");
             display.reset();
             not_before = std::chrono::steady_clock::now() + kRetryDelay;
         }

@@ -37,7 +37,7 @@ void on_proxy(GObject*, GAsyncResult* result, gpointer data) {
         *watch->enabled = read_enabled(watch->proxy);
         g_signal_connect(watch->proxy, "g-properties-changed", G_CALLBACK(on_changed), watch);
     } else if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-        spdlog::info("état du lecteur d'écran illisible : {}", error ? error->message : "?");
+        log_info("état du lecteur d'écran illisible : {}", error ? error->message : "?");
     }
     g_clear_error(&error);
     *watch->known = true;

@@ -11,7 +11,7 @@
 namespace orlune {
 namespace {
 
-constexpr auto kRetryDelay = std::chrono::seconds(5);
+constexpr auto kSpeechdRetryDelay = std::chrono::seconds(5);
 
 }  // namespace
 
@@ -48,11 +48,11 @@ void SpeechdPlatform::run(State& state) {
             break;
         }
         if (!warned) {
-            spdlog::info("Speech Dispatcher injoignable : {}", opened.error());
+            log_info("Speech Dispatcher injoignable : {}", opened.error());
             warned = true;
         }
         std::unique_lock lock(state.mutex);
-        if (state.wake.wait_for(lock, kRetryDelay, [&state] { return state.stopping; })) {
+        if (state.wake.wait_for(lock, kSpeechdRetryDelay, [&state] { return state.stopping; })) {
             state.finished = true;
             state.wake.notify_all();
             return;

@@ -11,7 +11,7 @@
 namespace orlune {
 namespace {
 
-constexpr auto kRetryDelay = std::chrono::seconds(5);
+constexpr auto kReaderRetryDelay = std::chrono::seconds(5);
 
 }  // namespace
 
@@ -45,10 +45,10 @@ void SpeechdScreenReader::run(SpeechdCommandQueue& commands, const std::optional
             // A daemon that cannot be reached is asked again a while later;
             // texts meanwhile are lost, as they would be with no voice.
             const auto now = std::chrono::steady_clock::now();
-            if (failed_at && now - *failed_at < kRetryDelay) continue;
+            if (failed_at && now - *failed_at < kReaderRetryDelay) continue;
             auto opened = SpeechdConnection::open(socket_path, !socket_path, "lecteur-ecran");
             if (!opened) {
-                if (!warned) spdlog::info("Speech Dispatcher injoignable : {}", opened.error());
+                if (!warned) log_info("Speech Dispatcher injoignable : {}", opened.error());
                 warned = true;
                 failed_at = now;
                 continue;

@@ -9,7 +9,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
-#include <spdlog/spdlog.h>
+#include "common/log.h"
 
 #include "app/a11y/a11y_bridge.h"
 #include "app/a11y/a11y_tree.h"
@@ -214,7 +214,7 @@ void fill_store(const ClientApp& app, SDL_Window* window, SettingsStore& store) 
 
 void save_store(const ClientApp& app, SDL_Window* window, SettingsStore& store) {
     fill_store(app, window, store);
-    if (auto saved = store.save(); !saved) spdlog::warn("réglages non enregistrés : {}", saved.error());
+    if (auto saved = store.save(); !saved) log_warn("réglages non enregistrés : {}", saved.error());
 }
 
 void run_event_loop(const LoopParts& parts) {
@@ -351,11 +351,11 @@ void run_event_loop(const LoopParts& parts) {
         }
         if (input.close_requested) running = false;
     }
-    spdlog::info("session : {} messages reçus, {} images dessinées", app.texts_received, frames);
+    log_info("session : {} messages reçus, {} images dessinées", app.texts_received, frames);
     // The flood benchmark checks that the journal ends where the server did.
     if (!app.journal.empty()) {
         if (const auto* last = std::get_if<TextEntry>(&app.journal.back())) {
-            spdlog::info("dernière entrée du journal : {}", strip_formatting(last->text));
+            log_info("dernière entrée du journal : {}", strip_formatting(last->text));
         }
     }
 }

@@ -11,7 +11,6 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
-#include <spdlog/spdlog.h>
 #include <stb_image.h>
 
 #include "app/a11y/a11y_bridge.h"
@@ -80,7 +79,7 @@ int main(int, char**) {
     }
 
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        spdlog::error("SDL : {}", SDL_GetError());
+        log_error("SDL : {}", SDL_GetError());
         return EXIT_FAILURE;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
@@ -97,7 +96,7 @@ int main(int, char**) {
     SDL_Window* window = SDL_CreateWindow("Orlune", place.x, place.y, place.width, place.height,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
-        spdlog::error("fenêtre : {}", SDL_GetError());
+        log_error("fenêtre : {}", SDL_GetError());
         SDL_Quit();
         return EXIT_FAILURE;
     }
@@ -112,7 +111,7 @@ int main(int, char**) {
     }
     SDL_GLContext gl = SDL_GL_CreateContext(window);
     if (!gl) {
-        spdlog::error("OpenGL : {}", SDL_GetError());
+        log_error("OpenGL : {}", SDL_GetError());
         SDL_DestroyWindow(window);
         SDL_Quit();
         return EXIT_FAILURE;

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include <spdlog/spdlog.h>
+#include "common/log.h"
 
 #include "main/single_instance_lock.h"
 
@@ -60,12 +60,12 @@ std::optional<std::filesystem::path> lock_file_path(const char* runtime_dir,
     const uid_t uid = ::geteuid();
     const auto dir = temp_dir / ("orlune-" + std::to_string(uid));
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        spdlog::warn("verrou d'instance : dossier {} impossible à créer : {}", dir.string(), errno_text());
+        log_warn("verrou d'instance : dossier {} impossible à créer : {}", dir.string(), errno_text());
         return std::nullopt;
     }
     struct stat st {};
     if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != uid || (st.st_mode & 077) != 0) {
-        spdlog::warn("verrou d'instance : dossier {} refusé (pas un dossier privé à l'utilisateur)", dir.string());
+        log_warn("verrou d'instance : dossier {} refusé (pas un dossier privé à l'utilisateur)", dir.string());
         return std::nullopt;
     }
     return dir / kLockName;
@@ -76,12 +76,12 @@ std::optional<Guard> claim_lock(const std::filesystem::path& lock_file, const As
     // used, so the lock cannot be turned into a write to someone else's file.
     const int fd = ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
-        spdlog::warn("verrou d'instance {} impossible à ouvrir : {}", lock_file.string(), errno_text());
+        log_warn("verrou d'instance {} impossible à ouvrir : {}", lock_file.string(), errno_text());
         return Guard{};
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
-        spdlog::warn("verrou d'instance {} refusé : pas un fichier de l'utilisateur", lock_file.string());
+        log_warn("verrou d'instance {} refusé : pas un fichier de l'utilisateur", lock_file.string());
         ::close(fd);
         return Guard{};
     }
@@ -92,7 +92,7 @@ std::optional<Guard> claim_lock(const std::filesystem::path& lock_file, const As
         return Guard(fd);
     }
     if (errno != EAGAIN && errno != EACCES) {
-        spdlog::warn("verrou d'instance {} impossible à poser : {}", lock_file.string(), errno_text());
+        log_warn("verrou d'instance {} impossible à poser : {}", lock_file.string(), errno_text());
         ::close(fd);
         return Guard{};
     }
@@ -119,7 +119,7 @@ bool ask_in_message_box() {
     box.buttons = buttons;
     int answer = -1;  // stays so when the box is closed
     if (SDL_ShowMessageBox(&box, &answer) != 0) {
-        spdlog::warn("question de seconde instance impossible à poser : {}", SDL_GetError());
+        log_warn("question de seconde instance impossible à poser : {}", SDL_GetError());
         return false;
     }
     return answer == 1;

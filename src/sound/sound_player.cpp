@@ -1,6 +1,6 @@
 #include "sound/sound_player.h"
 
-#include <spdlog/spdlog.h>
+#include "common/log.h"
 
 #include <cmath>
 #include <cstdint>
@@ -75,7 +75,7 @@ SoundPlayer::~SoundPlayer() = default;
 std::unique_ptr<SoundPlayer> SoundPlayer::create() {
     auto output = SdlAudioOutput::open();
     if (!output) {
-        spdlog::warn("Sortie audio indisponible : {}", output.error());
+        log_warn("Sortie audio indisponible : {}", output.error());
         return nullptr;
     }
     return std::make_unique<SoundPlayer>(std::move(*output), Library::scan());
@@ -95,11 +95,11 @@ void SoundPlayer::play(const std::string& name, double now) {
     }
     auto stream = SoundStream::open(*path);
     if (!stream) {
-        spdlog::warn("Son « {} » illisible ({}) : {}", name, path_to_utf8(*path), stream.error());
+        log_warn("Son « {} » illisible ({}) : {}", name, path_to_utf8(*path), stream.error());
         return;
     }
     if (auto added = output_->add(std::move(*stream)); !added) {
-        spdlog::warn("Son « {} » : {}", name, added.error());
+        log_warn("Son « {} » : {}", name, added.error());
     }
 }
 

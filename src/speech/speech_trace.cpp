@@ -28,14 +28,14 @@ std::string one_line(std::string_view whole) {
 }  // namespace
 
 void trace_speech(std::string_view backend, bool interrupt, std::string_view text) {
-    if (!spdlog::should_log(spdlog::level::debug)) return;
-    spdlog::debug("parole {} interruption={} : {}", backend, interrupt ? "oui" : "non",
+    if (!log_enabled(LogLevel::debug)) return;
+    log_debug("parole {} interruption={} : {}", backend, interrupt ? "oui" : "non",
                   one_line(text));
 }
 
 void trace_speech_dropped(std::string_view text, std::string_view reason) {
-    if (!spdlog::should_log(spdlog::level::debug)) return;
-    spdlog::debug("parole perdue ({}) : {}", reason, one_line(text));
+    if (!log_enabled(LogLevel::debug)) return;
+    log_debug("parole perdue ({}) : {}", reason, one_line(text));
 }
 
 }  // namespace orlune

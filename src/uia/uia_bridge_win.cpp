@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include <spdlog/spdlog.h>
+#include "common/log.h"
 
 #include "app/a11y/a11y_bridge.h"
 #include "uia/uia_provider_win.h"
@@ -16,7 +16,7 @@ std::unique_ptr<A11yBridge> start_a11y_bridge(SDL_Window* window) {
     if (!window || !SDL_GetWindowWMInfo(window, &info)) return nullptr;
     const auto api = uia::load_uia_api();
     if (!api) {
-        spdlog::warn("UI Automation indisponible");
+        log_warn("UI Automation indisponible");
         return nullptr;
     }
     return uia::start_uia_bridge(info.info.win.window, *api);

@@ -85,7 +85,7 @@ std::unique_ptr<NvdaClient> load_nvda_client() {
             return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
         });
     if (!entry_points) {
-        spdlog::info("NVDA : bibliothèque de contrôle absente ou incomplète");
+        log_info("NVDA : bibliothèque de contrôle absente ou incomplète");
         return nullptr;
     }
     return std::make_unique<NvdaLibrary>(*entry_points);

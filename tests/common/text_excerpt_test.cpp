@@ -5,6 +5,7 @@
 #include <string>
 
 #include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
 
 #include "common/log.h"
 #include "common/text_excerpt.h"

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <spdlog/spdlog.h>
+
 #include "app/client_app.h"
 #include "common/log.h"
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "markup_test_colors.h"
+
 namespace orlune {
 
 // Readable failures for run lists.
@@ -24,8 +26,6 @@ void PrintTo(const TextRun& r, std::ostream* os) {
 namespace {
 
 const MarkupStyle kStyle{18.5f, Color{200, 201, 202, 255}};
-constexpr Color kRed{255, 0, 0, 255};
-constexpr Color kGreen{0, 255, 0, 255};
 constexpr Color kBlack{0, 0, 0, 255};
 constexpr Color kWhite{255, 255, 255, 255};
 

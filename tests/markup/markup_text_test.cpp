@@ -8,13 +8,12 @@
 #include "app/markup/colored_chars.h"
 #include "app/markup/leading_spaces.h"
 #include "app/markup/strip_formatting.h"
+#include "markup_test_colors.h"
 
 namespace orlune {
 namespace {
 
 constexpr Color kFg{200, 201, 202, 255};
-constexpr Color kRed{255, 0, 0, 255};
-constexpr Color kGreen{0, 255, 0, 255};
 
 TEST(StripFormatting, RemovesEveryMarkerPairedOrNot) {
     const std::pair<std::string, std::string> cases[] = {

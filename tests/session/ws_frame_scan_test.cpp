@@ -31,7 +31,7 @@ TEST(WsFrameScan, FrameLengthOnceTheHeaderIsWhole) {
         {bytes({0x81, 0x85, 1, 2, 3, 4}), 2 + 4 + 5},
         {bytes({0x81, 127, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}), UINT64_MAX},
     };
-    for (const auto& c : cases) EXPECT_EQ(frame_length(c.bytes), c.length) << testing::PrintToString(c.bytes);
+    for (const auto& c : cases) EXPECT_EQ(frame_length(c.bytes), c.length) << ::testing::PrintToString(c.bytes);
 }
 
 TEST(WsFrameScan, OnlyWholePlainFramesAreTaken) {

@@ -8,7 +8,7 @@
 namespace orlune {
 namespace {
 
-double clamp01(double x) {
+double clamp_unit(double x) {
     if (std::isnan(x)) return 0.0;
     return std::clamp(x, 0.0, 1.0);
 }
@@ -31,7 +31,7 @@ bool finished_after(const proto::AnimSpec& spec, double period, double elapsed) 
 }  // namespace
 
 double apply_easing(proto::AnimEasing easing, double x) {
-    x = clamp01(x);
+    x = clamp_unit(x);
     switch (easing) {
     case proto::AnimEasing::EaseOut:
         return 1.0 - (1.0 - x) * (1.0 - x);
@@ -72,7 +72,7 @@ AnimTiming anim_timing(const proto::AnimSpec& spec, std::size_t max_rank, double
     t.finished = finished_after(spec, t.P, t.E);
     t.t = t.finished ? t.P : std::fmod(t.E, t.P);
     t.u = t.t / t.D;
-    t.p = clamp01(t.u);
+    t.p = clamp_unit(t.u);
     t.e = apply_easing(spec.params.easing, t.p);
     return t;
 }

@@ -23,12 +23,12 @@ void ClientApp::connect(double now) {
         connect_deadline = now + 6.0;
         return;
     }
-    spdlog::error("Failed to connect to \"{}\": {}", log_excerpt(server_url), log_excerpt(opened.error()));
+    log_error("Failed to connect to \"{}\": {}", log_excerpt(server_url), log_excerpt(opened.error()));
     go_offline("ouverture refusée : " + opened.error(), now);
 }
 
 void ClientApp::go_offline(const std::string& reason, double now) {
-    spdlog::warn("Retour à l'accueil ({}) à t={:.3f}", log_excerpt(reason), now);
+    log_warn("Retour à l'accueil ({}) à t={:.3f}", log_excerpt(reason), now);
     conn_state = ConnState::Offline;
     retry_at = now + retry_delay;
     end_session();

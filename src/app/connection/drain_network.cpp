@@ -80,7 +80,7 @@ void ClientApp::drain_network(double now) {
                 const auto bytes = std::as_bytes(std::span(event.data.data(), event.data.size()));
                 auto batch = proto::read_zstd_batch(bytes);
                 if (!batch) {
-                    spdlog::error("trame zstd illisible : {}", log_excerpt(batch.error()));
+                    log_error("trame zstd illisible : {}", log_excerpt(batch.error()));
                     break;
                 }
                 pending_batch = std::move(*batch);

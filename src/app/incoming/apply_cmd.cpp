@@ -35,7 +35,7 @@ void ClientApp::apply_theme(const proto::ThemeParams& theme) {
         if (sane) font_size = *sane;
         // A server that keeps sending a bad size must not fill the log.
         if (sane != *theme.font_size && !std::exchange(theme_size_warned, true)) {
-            spdlog::warn("taille de police du thème hors limites ({}), ramenée à {}", *theme.font_size, font_size);
+            log_warn("taille de police du thème hors limites ({}), ramenée à {}", *theme.font_size, font_size);
         }
     }
     if (theme.background_color) {

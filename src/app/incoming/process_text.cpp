@@ -17,7 +17,7 @@ void ClientApp::process_text(std::string message, double now) {
         const std::string_view json = view.substr(4);
         auto command = proto::read_cmd_msg(json);
         if (!command) {
-            spdlog::error("&CMD illisible : {} — {}", log_excerpt(command.error()), log_excerpt(json));
+            log_error("&CMD illisible : {} — {}", log_excerpt(command.error()), log_excerpt(json));
             return;
         }
         apply_cmd(std::move(*command), now);

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include <nlohmann/json.hpp>
-#include <spdlog/spdlog.h>
+#include "common/log.h"
 
 #include "app/store/store_writer.h"
 #include "common/user_data_dir.h"
@@ -46,7 +46,7 @@ SettingsStore SettingsStore::load(const std::filesystem::path& file) {
     auto j = nlohmann::json::parse(buffer.str(), nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         // Starting over beats not starting; the next save replaces it.
-        spdlog::warn("réglages illisibles, ignorés : {}", file.string());
+        log_warn("réglages illisibles, ignorés : {}", file.string());
         return store;
     }
     for (auto& [key, value] : j.items()) {
@@ -78,7 +78,7 @@ Result<bool> SettingsStore::save() const {
 void SettingsStore::save_in_background() {
     if (file_.empty()) return;
     if (std::string error; !make_parent(file_, error)) {
-        spdlog::warn("réglages non enregistrés : {}", error);
+        log_warn("réglages non enregistrés : {}", error);
         return;
     }
     writer().write_later(file_, to_text(values_));

@@ -1,6 +1,6 @@
 #include "app/store/store_writer.h"
 
-#include <spdlog/spdlog.h>
+#include "common/log.h"
 
 #include "app/store/atomic_file.h"
 
@@ -49,7 +49,7 @@ void StoreWriter::run() {
         pending_.reset();
         lock.unlock();
         if (auto written = write_file_atomically(job.file, job.contents); !written) {
-            spdlog::warn("réglages non enregistrés : {}", written.error());
+            log_warn("réglages non enregistrés : {}", written.error());
         }
         write_lock.unlock();
         lock.lock();
