@@ -1,6 +1,6 @@
 #pragma once
 // Colours that several markup tests write their expectations in.
-#include "app/color.h"
+#include "app/model/color.h"
 
 namespace orlune {
 
