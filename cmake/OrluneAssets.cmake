@@ -44,5 +44,5 @@ orlune_embed(${PROJECT_SOURCE_DIR}/assets/mentions-legales.txt legal_text text "
 
 add_library(orlune_assets STATIC ${_embedded_sources})
 # One literal per file, each named kData: nothing to share in a batch.
-set_target_properties(orlune_assets PROPERTIES UNITY_BUILD OFF)
+set_target_properties(orlune_assets PROPERTIES ORLUNE_NO_BATCHES ON)
 target_include_directories(orlune_assets PUBLIC ${PROJECT_SOURCE_DIR}/src)
