@@ -178,10 +178,11 @@ def main():
         second = (260, 145 + (chosen[0] + chosen[-1]) // 2 + pitch)
         screen.click(second)
         path = screen.shot("book_chapter_2")
-        assert changed(before, rgb_crop(path, *text_column)) > 0.01, "a click on a chapter did not show it"
+        chapter_two = rgb_crop(path, *text_column)
+        assert changed(before, chapter_two) > 0.01, "a click on a chapter did not show it"
         screen.click((200 + 700 - 13, 130))  # the close button
         path = screen.shot("book_closed")
-        assert ink(rgb_crop(path, *text_column)) < 0.02 or changed(before, rgb_crop(path, *text_column)) > 0.01
+        assert changed(chapter_two, rgb_crop(path, *text_column)) > 0.01, "the close button left the book open"
         assert s.client.close() == 0, "the client did not close cleanly: " + s.client.log()
     print(f"map and book played in {time.monotonic() - began:.1f} s")
     return 0
