@@ -325,11 +325,7 @@ void run_event_loop(const LoopParts& parts) {
         tree.clear();
         tree.window_active = input.focused;
         GuiFrame gui{fonts, gui_state, tree};
-        if (plan.focus_input) gui_state.focus_input = true;
-        draw_panels(app, plan, gui);
-        app.update_after_panels(plan);
-        add_live_region_nodes(app, tree);
-        draw_overlays(app, plan, gui);
+        draw_frame(app, plan, gui);
 
         ImGui::Render();
         const ImVec2 display = ImGui::GetIO().DisplaySize;
