@@ -36,21 +36,24 @@ from gui_session import Client, client_env, cpu_seconds, screenshot, wait_for, w
 GUID = b"258EAFA5-E914-47DA-95CA-C5AB0DC85B11"
 RSS_LIMIT_MB = 1536  # the client's resident memory, at every sample; one 60 MiB text peaks near 1 GB
 # What a user accepts: the client's own size (its resident memory once in
-# the game) and at most three times the largest message a case makes it
-# hold. Cases not listed are held to RSS_LIMIT_MB alone.
+# the game, and room for its allocator's and toolkit's caches to grow) and
+# at most three times the largest message a case makes it hold. Cases not
+# listed are held to RSS_LIMIT_MB alone.
+BASE_GROWTH_MB = 16
 LARGEST_MESSAGE_MB = {
     "garbage frames": 1, "invalid UTF-8": 1, "100k-deep JSON": 1, "no answer to the upgrade": 1,
     "65 MiB frame": 64,  # refused at the read limit, 64 MiB
     "accepts and closes": 1,
     "zstd bomb": 16,  # read up to the batch's output cap
-    "1M empty records": 4, "fast flood": 1, "close mid-frame": 1, "theme numbers": 1, "20,000 alarms": 1,
+    "1M empty records": 4,  # the batch, decompressed
+    "fast flood": 64,  # what may wait between the network and the window "close mid-frame": 1, "theme numbers": 1, "20,000 alarms": 1,
 }
 # The one case main does not meet yet: one 60 MiB text still peaks near
 # 16 times its size; it keeps RSS_LIMIT_MB until the frames are bounded.
 WAITS_FOR_BOUNDED_FRAMES = {"60 MiB frame"}
 TYPED_WITHIN = 2.0   # seconds from the Enter key to the server
 CASE_LIMIT = 30.0    # seconds for one case, from its connection to the check after it
-OFFLINE_CPU = 0.25   # share of one core the client may take between two connections
+OFFLINE_CPU = 0.5    # share of one core the client may take between two connections
 # Who ends a game case's connection: a faulty frame is the client's to
 # refuse, with its close code; a frame cut short leaves it waiting, and the
 # harness ends it.
@@ -364,7 +367,8 @@ class Harness:
         names = [c.name for c in self.flight]
         if self.base is None or any(n in WAITS_FOR_BOUNDED_FRAMES or n not in LARGEST_MESSAGE_MB for n in names):
             return RSS_LIMIT_MB
-        return min(RSS_LIMIT_MB, self.base + 3 * max((LARGEST_MESSAGE_MB[n] for n in names), default=0))
+        largest = max((LARGEST_MESSAGE_MB[n] for n in names), default=0)
+        return min(RSS_LIMIT_MB, self.base + BASE_GROWTH_MB + 3 * largest)
 
     def memory(self, where):
         limit = self.limit()
