@@ -57,6 +57,12 @@ OFFLINE_CPU = 0.5    # share of one core the client may take between two connect
 # Who ends a game case's connection: a faulty frame is the client's to
 # refuse, with its close code; a frame cut short leaves it waiting, and the
 # harness ends it.
+# Under the sanitizers (ORLUNE_FAULT_CASES=cheap): the cases that cost
+# little, for what the sanitizers see of the client's handling; memory there
+# is the sanitizers' more than the client's, so it is not bounded.
+CHEAP_CASES = {"garbage frames", "invalid UTF-8", "100k-deep JSON", "no answer to the upgrade",
+               "accepts and closes", "close mid-frame", "theme numbers"}
+CHEAP = os.environ.get("ORLUNE_FAULT_CASES") == "cheap"
 CLOSED_BY = {
     "garbage frames": ("client", 1002),
     "invalid UTF-8": ("client", 1007),
@@ -364,6 +370,8 @@ class Harness:
             time.sleep(0.05)
 
     def limit(self):
+        if CHEAP:
+            return float("inf")
         names = [c.name for c in self.flight]
         if self.base is None or any(n in WAITS_FOR_BOUNDED_FRAMES or n not in LARGEST_MESSAGE_MB for n in names):
             return RSS_LIMIT_MB
@@ -409,7 +417,7 @@ class Harness:
         for case in self.pending:
             took = time.monotonic() - case.start
             case.delays.append(delay)
-            print("%-26s %5.1f s  peak %4d MB of %4d  typed in %s  cpu while offline %3.0f %%%s" %
+            print("%-26s %5.1f s  peak %4d MB of %4.0f  typed in %s  cpu while offline %3.0f %%%s" %
                   (case.name, took, self.peak, self.limit(), " / ".join("%.2f s" % d for d in case.delays),
                    cpu * 100, case.closing()), flush=True)
             if took > CASE_LIMIT:
@@ -469,7 +477,8 @@ class Harness:
 
     def run(self):
         env = client_env("ws://127.0.0.1:%d/ws" % self.server.port, self.work)
-        cases = [c for c in CASES if not self.args.only or self.args.only in c[0]]
+        cases = [c for c in CASES if (not self.args.only or self.args.only in c[0]) and
+                 (not CHEAP or c[0] in CHEAP_CASES)]
         first = self.server.expect(playing(nothing))
         self.client = Client(self.args.client, env, self.work)
         threading.Thread(target=self.sample, daemon=True).start()
