@@ -16,7 +16,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
 from gui_session import (Session, frames_at_rest, move_window, place_window, screenshot,  # noqa: E402
-                         window_test_args, xdotool)
+                         wait_for, window_test_args, xdotool)
 import subprocess  # noqa: E402
 
 WIDTH, HEIGHT = 1280, 800
@@ -85,9 +85,12 @@ class Screen:
 
     def click(self, point):
         self.place(self.pointer[0] - point[0], self.pointer[1] - point[1])
+        drawn = self.client.frames()
         xdotool("click", "1")
-        # Back in place, the pointer rests on the journal; the client takes
-        # the click before the move that follows it.
+        # The client reads the pointer against where it believes its window
+        # stands: the click must be drawn before the window moves back.
+        wait_for(lambda: self.client.frames() >= drawn + 2, 10)
+        # Back in place, the pointer rests on the journal.
         self.place(0, 0)
 
     def shot(self, name):
