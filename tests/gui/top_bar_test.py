@@ -84,7 +84,10 @@ def main():
         assert count_moonlit(header) > 5, "no moon at night"
         assert count_near(header, SUN, 30) == 0, "the sun still shows at night"
 
-        # Idle: no frame at all.
+        # Idle: no frame at all. The system's voices are listed on a thread
+        # of their own at start; once the list reached the world, that
+        # thread rests too.
+        wait_for(lambda: any(t.startswith('&REQ{"op":"voices","voices":[{') for t in s.demo.texts()), 20)
         stat = f"/proc/{s.client.pid}/stat"
         idle_frames, _ = frames_at_rest(s.client, 1.5)
         before = cpu_seconds(stat)
