@@ -59,8 +59,10 @@ struct Platform {
 // The record kept between runs under the key "app".
 struct StoredRecord {
     std::uint64_t news_total = 0;
-    // A page was asked for and its answer has not arrived yet.
+    // A page was asked for and its answer has not arrived yet; then, the
+    // answer arrived and waits for the welcome screen to announce it.
     bool news_page_asked = false;
+    bool news_page_arrived = false;
     bool map_floating = false;
     bool operator==(const StoredRecord&) const = default;
 };
@@ -109,8 +111,10 @@ public:
     std::vector<proto::NewsArticle> news;
     std::uint64_t news_offset = 0;
     std::uint64_t news_total = 0;
-    // A page was asked for and its answer has not arrived yet.
+    // A page was asked for and its answer has not arrived yet; then, the
+    // answer arrived and waits for the welcome screen to announce it.
     bool news_page_asked = false;
+    bool news_page_arrived = false;
     std::vector<std::pair<std::string, std::string>> alarms;  // (title, message)
     BookData book;
     // The reader takes the keyboard when next drawn: a book arrived, or F7.
@@ -232,8 +236,8 @@ public:
     void welcome_activate(double now);
     // The news panel's buttons: asks for the page at offset.
     void ask_news_page(std::uint64_t offset);
-    // After the server's `news` answer is stored.
-    void news_page_arrived();
+    // A page asked for that arrived is announced, once.
+    void announce_news_page();
 
     // ---- Frame loop (src/app/frame) ---------------------------------------
     // The frame up to the panels, needing no window; the keys it handles

@@ -26,17 +26,22 @@ TEST(NewsPageSpoken, APageAskedForIsAnnouncedWhenItArrives) {
     h.app.screen_reader = true;
     // The page every connection starts with is not a page turned.
     h.app.process_text(news_page(0, 30, {"Le port rouvre", "Deux"}), 0.0);
+    h.frame(1100);
     EXPECT_TRUE(h.app.announcements.empty());
 
     h.app.ask_news_page(10);
     EXPECT_THAT(h.take("news"), ElementsAre(R"({"op":"news","offset":10})"));
+    h.frame(1100);
     EXPECT_TRUE(h.app.announcements.empty());  // nothing before the page is there
     h.app.process_text(news_page(10, 30, {"Tempête au large", "Deux", "Trois"}), 0.1);
+    h.frame(1100);
     EXPECT_THAT(h.app.announcements, ElementsAre("Articles 11 à 13 sur 30. Tempête au large"));
 
     // Once: a later page nobody asked for is not announced.
     h.app.announcements.clear();
+    h.frame(1100);
     h.app.process_text(news_page(0, 30, {"Le port rouvre"}), 0.2);
+    h.frame(1100);
     EXPECT_TRUE(h.app.announcements.empty());
 }
 

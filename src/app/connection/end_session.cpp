@@ -15,6 +15,7 @@ void ClientApp::end_session() {
     news_offset = 0;
     news_total = 0;
     news_page_asked = false;
+    news_page_arrived = false;
     journal.clear();
     speech_queue.clear();
     missed_while_away = 0;

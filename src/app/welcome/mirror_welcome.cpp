@@ -16,6 +16,7 @@ void ClientApp::mirror_welcome() {
         speech_queue.erase(speech_queue.begin(), kept);
         review_unspoken(std::move(dropped));
     }
+    announce_news_page();
     if (conn_state == ConnState::Connecting) return;
     // An attempt the player asked for is answered even when nothing changed.
     if (announced_state == conn_state && !retry_asked) return;

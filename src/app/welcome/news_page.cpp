@@ -1,5 +1,6 @@
-// Paging the news: a page the player asked for is announced when it
-// arrives, since pressing the button alone says nothing of the new page.
+// Paging the news: a page the player asked for is announced once it has
+// arrived, since pressing the button alone says nothing of the new page.
+// The welcome screen's speech step announces it.
 #include <cstdint>
 #include <utility>
 
@@ -14,8 +15,8 @@ void ClientApp::ask_news_page(std::uint64_t offset) {
     news_page_asked = connection.has_value();
 }
 
-void ClientApp::news_page_arrived() {
-    if (!std::exchange(news_page_asked, false)) return;
+void ClientApp::announce_news_page() {
+    if (!std::exchange(news_page_arrived, false)) return;
     announcements.push_back(news_page_spoken(news_pager(news_offset, news.size(), news_total), news));
 }
 
