@@ -12,6 +12,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <future>
 #include <memory>
@@ -73,7 +74,7 @@ public:
         g_origin_y = y;
         auto changes = diff_a11y_trees(last_, tree);
         const bool activation = tree.window_active != last_.window_active;
-        if (changes.empty() && !activation) return;
+        if (changes.empty() && !activation && tree.notices.empty()) return;
         last_ = tree;
         std::vector<LiveText> live;
         for (const auto& change : changes) {
@@ -86,6 +87,7 @@ public:
             pending_tree_ = tree;
             pending_changes_.insert(pending_changes_.end(), changes.begin(), changes.end());
             pending_live_.insert(pending_live_.end(), live.begin(), live.end());
+            pending_notices_.insert(pending_notices_.end(), tree.notices.begin(), tree.notices.end());
             schedule = !scheduled_;
             scheduled_ = true;
         }
@@ -112,13 +114,22 @@ public:
         }
         const bool consumed = answer.get();
         const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        log_debug("AT-SPI : touche {} {} en {:.2f} ms{}", ask->key.text, ask->key.pressed ? "pressée" : "relâchée",
+        // A key that types a character is never named: it may be a letter
+        // of the password.
+        log_debug("AT-SPI : touche {} {} en {:.2f} ms{}", key_log_name(ask->key), ask->key.pressed ? "pressée" : "relâchée",
                   ms, consumed ? ", prise par le lecteur d'écran" : "");
         return consumed;
     }
 
 private:
     static constexpr auto kKeyWait = std::chrono::milliseconds(1500);
+    // Notices are told at most this often, the texts of the meantime
+    // gathered into one: a screen reader drops such events once a hundred
+    // wait in its queue.
+    static constexpr guint kNoticeGapMs = 100;
+    // Notices kept alive: the screen reader reads each one's text when it
+    // comes to its event, which may be seconds later.
+    static constexpr std::size_t kNoticesKept = 64;
 
     void defer_call(std::function<void()> fn) {
         auto* heap = new std::function<void()>(std::move(fn));
@@ -157,6 +168,11 @@ private:
         if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) log_warn("AT-SPI : pont d'accessibilité absent");
         else bridged_ = true;
         g_main_loop_run(loop_);
+        if (notice_timer_) g_source_destroy(notice_timer_);
+        for (auto& [notification, label] : notices_shown_) drop_notice(notification, label);
+        notices_shown_.clear();
+        if (status_bar_) g_object_unref(status_bar_);
+        status_bar_ = nullptr;
         if (bridged_) atk_bridge_adaptor_cleanup();
         for (auto& [id, obj] : g_objects) g_object_unref(obj);
         g_objects.clear();
@@ -218,13 +234,66 @@ private:
         return G_SOURCE_REMOVE;
     }
 
+    // ---- Notices ----
+
+    static void drop_notice(AtkObject* notification, AtkObject* label) {
+        reinterpret_cast<OrluneAtkNotice*>(notification)->child = nullptr;
+        g_object_unref(label);
+        g_object_unref(notification);
+    }
+
+    // One notification in the status bar, its text in its one label: the
+    // screen reader speaks the label alone, shows it in braille and keeps
+    // it in its notification history.
+    void show_notice() {
+        notice_timer_ = nullptr;
+        if (held_notice_.empty()) return;
+        if (!status_bar_) status_bar_ = make_notice_object(ATK_ROLE_STATUSBAR, "Orlune", g_app, nullptr);
+        AtkObject* notification = make_notice_object(ATK_ROLE_NOTIFICATION, "", status_bar_, nullptr);
+        AtkObject* label = make_notice_object(ATK_ROLE_LABEL, held_notice_, notification, nullptr);
+        reinterpret_cast<OrluneAtkNotice*>(notification)->child = label;
+        held_notice_.clear();
+        notices_shown_.emplace_back(notification, label);
+        if (notices_shown_.size() > kNoticesKept) {
+            drop_notice(notices_shown_.front().first, notices_shown_.front().second);
+            notices_shown_.pop_front();
+        }
+        atk_object_notify_state_change(notification, ATK_STATE_SHOWING, TRUE);
+        last_notice_ = g_get_monotonic_time();
+    }
+
+    void hold_notices(const std::vector<A11yNotice>& notices) {
+        for (const A11yNotice& notice : notices) {
+            if (!held_notice_.empty()) held_notice_ += '\n';
+            held_notice_ += notice.text;
+        }
+        if (held_notice_.empty() || notice_timer_) return;
+        const gint64 since_ms = (g_get_monotonic_time() - last_notice_) / 1000;
+        if (since_ms >= kNoticeGapMs) {
+            show_notice();
+            return;
+        }
+        notice_timer_ = g_timeout_source_new(kNoticeGapMs - static_cast<guint>(since_ms));
+        g_source_set_callback(
+            notice_timer_,
+            [](gpointer self) -> gboolean {
+                static_cast<AtspiBridge*>(self)->show_notice();
+                return G_SOURCE_REMOVE;
+            },
+            this, nullptr);
+        g_source_attach(notice_timer_, context_);
+        g_source_unref(notice_timer_);
+    }
+
     void apply() {
         std::vector<A11yChange> changes;
         std::vector<LiveText> live;
+        std::vector<A11yNotice> notices;
         {
             std::lock_guard lock(mutex_);
             changes.swap(pending_changes_);
             live.swap(pending_live_);
+            notices.swap(pending_notices_);
             scheduled_ = false;
         }
         const auto old_focus = focus_;
@@ -341,6 +410,7 @@ private:
                 caret_moved(it->second, *node);
             }
         }
+        hold_notices(notices);
     }
 
     SDL_Window* window_;
@@ -356,11 +426,17 @@ private:
     A11yTree pending_tree_;
     std::vector<A11yChange> pending_changes_;
     std::vector<LiveText> pending_live_;
+    std::vector<A11yNotice> pending_notices_;
     bool scheduled_ = false;
 
     // GLib thread.
     IndexedTree published_;
     std::optional<std::uint64_t> focus_;
+    AtkObject* status_bar_ = nullptr;
+    std::deque<std::pair<AtkObject*, AtkObject*>> notices_shown_;  // (notification, label), oldest first
+    std::string held_notice_;
+    GSource* notice_timer_ = nullptr;
+    gint64 last_notice_ = 0;
 };
 
 }  // namespace
