@@ -259,10 +259,12 @@ private:
             notices_shown_.pop_front();
         }
         atk_object_notify_state_change(notification, ATK_STATE_SHOWING, TRUE);
+        log_debug("AT-SPI : avis {} montré", notices_shown_.size());
         last_notice_ = g_get_monotonic_time();
     }
 
     void hold_notices(const std::vector<A11yNotice>& notices) {
+        if (!notices.empty()) log_debug("AT-SPI : {} avis reçus", notices.size());
         for (const A11yNotice& notice : notices) {
             if (!held_notice_.empty()) held_notice_ += '\n';
             held_notice_ += notice.text;

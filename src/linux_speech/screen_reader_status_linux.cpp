@@ -65,11 +65,17 @@ struct Watch {
 void on_listener(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* signal,
                  GVariant* parameters, gpointer data) {
     auto* watch = static_cast<Watch*>(data);
-    const gchar* bus = nullptr;
-    const gchar* event = nullptr;
-    if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ss)"))) return;
-    g_variant_get(parameters, "(&s&s)", &bus, &event);
-    std::pair<std::string, std::string> listener{bus, event};
+    // (bus, event), followed by the event's properties in newer registries.
+    if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE_TUPLE) || g_variant_n_children(parameters) < 2) return;
+    GVariant* bus = g_variant_get_child_value(parameters, 0);
+    GVariant* event = g_variant_get_child_value(parameters, 1);
+    const bool strings = g_variant_is_of_type(bus, G_VARIANT_TYPE_STRING) &&
+                         g_variant_is_of_type(event, G_VARIANT_TYPE_STRING);
+    std::pair<std::string, std::string> listener;
+    if (strings) listener = {g_variant_get_string(bus, nullptr), g_variant_get_string(event, nullptr)};
+    g_variant_unref(bus);
+    g_variant_unref(event);
+    if (!strings) return;
     if (g_strcmp0(signal, "EventListenerRegistered") == 0) {
         watch->events.push_back(std::move(listener));
     } else if (auto it = std::find(watch->events.begin(), watch->events.end(), listener);
