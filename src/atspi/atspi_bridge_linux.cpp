@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -26,6 +27,7 @@
 
 #include "app/a11y/a11y_bridge.h"
 #include "app/a11y/a11y_text_edit.h"
+#include "app/a11y/notice_pacer.h"
 #include "app/a11y/tree_diff.h"
 #include "atspi/atspi_linux.h"
 #include "atspi/key_snoop_linux.h"
@@ -107,7 +109,12 @@ public:
         ask->key = std::move(*key);
         auto answer = ask->answer.get_future();
         const auto start = std::chrono::steady_clock::now();
-        defer_call([ask] { ask->answer.set_value(tell_key_listeners(ask->key)); });
+        defer_call([this, ask] {
+            // Every key press makes the screen reader stop and empty its
+            // queue: what is still held here goes with it.
+            if (ask->key.pressed) keys_cut_notices();
+            ask->answer.set_value(tell_key_listeners(ask->key));
+        });
         if (answer.wait_for(kKeyWait) != std::future_status::ready) {
             log_warn("AT-SPI : le lecteur d'écran n'a pas répondu à temps pour une touche");
             return false;
@@ -123,10 +130,6 @@ public:
 
 private:
     static constexpr auto kKeyWait = std::chrono::milliseconds(1500);
-    // Notices are told at most this often, the texts of the meantime
-    // gathered into one: a screen reader drops such events once a hundred
-    // wait in its queue.
-    static constexpr guint kNoticeGapMs = 100;
     // Notices kept alive: the screen reader reads each one's text when it
     // comes to its event, which may be seconds later.
     static constexpr std::size_t kNoticesKept = 64;
@@ -245,46 +248,48 @@ private:
     // One notification in the status bar, its text in its one label: the
     // screen reader speaks the label alone, shows it in braille and keeps
     // it in its notification history.
-    void show_notice() {
-        notice_timer_ = nullptr;
-        if (held_notice_.empty()) return;
+    void show_notice(const std::string& text) {
         if (!status_bar_) status_bar_ = make_notice_object(ATK_ROLE_STATUSBAR, "Orlune", g_app, nullptr);
         AtkObject* notification = make_notice_object(ATK_ROLE_NOTIFICATION, "", status_bar_, nullptr);
-        AtkObject* label = make_notice_object(ATK_ROLE_LABEL, held_notice_, notification, nullptr);
+        AtkObject* label = make_notice_object(ATK_ROLE_LABEL, text, notification, nullptr);
         reinterpret_cast<OrluneAtkNotice*>(notification)->child = label;
-        held_notice_.clear();
         notices_shown_.emplace_back(notification, label);
         if (notices_shown_.size() > kNoticesKept) {
             drop_notice(notices_shown_.front().first, notices_shown_.front().second);
             notices_shown_.pop_front();
         }
         atk_object_notify_state_change(notification, ATK_STATE_SHOWING, TRUE);
-        log_debug("AT-SPI : avis {} montré", notices_shown_.size());
-        last_notice_ = g_get_monotonic_time();
     }
 
-    void hold_notices(const std::vector<A11yNotice>& notices) {
-        if (!notices.empty()) log_debug("AT-SPI : {} avis reçus", notices.size());
-        for (const A11yNotice& notice : notices) {
-            if (!held_notice_.empty()) held_notice_ += '\n';
-            held_notice_ += notice.text;
-        }
-        if (held_notice_.empty() || notice_timer_) return;
-        const gint64 since_ms = (g_get_monotonic_time() - last_notice_) / 1000;
-        if (since_ms >= kNoticeGapMs) {
-            show_notice();
-            return;
-        }
-        notice_timer_ = g_timeout_source_new(kNoticeGapMs - static_cast<guint>(since_ms));
+    static double now_seconds() { return static_cast<double>(g_get_monotonic_time()) / 1e6; }
+
+    // Shows what is due, and comes back when more is.
+    void pump_notices() {
+        const double now = now_seconds();
+        while (auto text = pacer_.take(now)) show_notice(*text);
+        const auto at = pacer_.next_at();
+        if (!at || notice_timer_) return;
+        const double wait_ms = std::max(0.0, (*at - now) * 1000.0);
+        notice_timer_ = g_timeout_source_new(static_cast<guint>(wait_ms) + 1);
         g_source_set_callback(
             notice_timer_,
             [](gpointer self) -> gboolean {
-                static_cast<AtspiBridge*>(self)->show_notice();
+                auto* bridge = static_cast<AtspiBridge*>(self);
+                bridge->notice_timer_ = nullptr;
+                bridge->pump_notices();
                 return G_SOURCE_REMOVE;
             },
             this, nullptr);
         g_source_attach(notice_timer_, context_);
         g_source_unref(notice_timer_);
+    }
+
+    void keys_cut_notices() {
+        if (const std::size_t dropped = pacer_.key_pressed(now_seconds())) {
+            log_debug("AT-SPI : {} textes coupés par une touche, au journal", dropped);
+        }
+        if (notice_timer_) g_source_destroy(notice_timer_);
+        notice_timer_ = nullptr;
     }
 
     void apply() {
@@ -298,6 +303,11 @@ private:
             notices.swap(pending_notices_);
             scheduled_ = false;
         }
+        // The screen reader handles events in order: the notice goes ahead
+        // of the frame's tree changes (a journal that scrolls renames every
+        // row), so the game's text is not kept waiting behind them.
+        pacer_.add(notices, now_seconds());
+        pump_notices();
         const auto old_focus = focus_;
         // What the bus was last told, for the text changes below.
         const IndexedTree told = std::exchange(published_, {});
@@ -412,7 +422,6 @@ private:
                 caret_moved(it->second, *node);
             }
         }
-        hold_notices(notices);
     }
 
     SDL_Window* window_;
@@ -436,9 +445,8 @@ private:
     std::optional<std::uint64_t> focus_;
     AtkObject* status_bar_ = nullptr;
     std::deque<std::pair<AtkObject*, AtkObject*>> notices_shown_;  // (notification, label), oldest first
-    std::string held_notice_;
+    NoticePacer pacer_;
     GSource* notice_timer_ = nullptr;
-    gint64 last_notice_ = 0;
 };
 
 }  // namespace

@@ -263,16 +263,25 @@ def main():
             since, sent = command("rafale")
             first = orca_said("Rafale 001/200", since)
             heard("Rafale 001/200")
-            # Orca has it all queued: minutes of speech, unless cut.
-            orca_said("Rafale 200/200", since, 30)
+            # Minutes of speech, unless cut.
             time.sleep(2.0)
             figures["burst_before_key"] = time.monotonic() - first
             xdotool("key", "Control_L")
             since, sent = command("dire quatre")
             reply = "Vous dites : « quatre »"
-            assert wait_for(lambda: ascii(reply) in ascii(voice.heard()), 2.0), \
-                f"the reply waited behind the burst: {voice.heard()[-300:]}"
-            figures["burst_reply"] = time.monotonic() - sent
+            # Under load Orca itself takes up to half a second per key; the
+            # reply is timed from the moment Orca had the Enter key.
+            got_enter = wait_for(lambda: next((orca.times[since + i] for i, line in enumerate(orca.lines[since:])
+                                               if "keyval_name=(Return)" in line), None), 15)
+            assert got_enter, "Orca never had the Enter key"
+            spoken = orca_said(reply, since)
+            heard(reply)
+            figures["burst_reply"] = spoken - got_enter
+            figures["burst_reply_from_typing"] = spoken - sent
+            print(f"burst spoken {figures['burst_before_key']:.1f} s before the key; the next reply spoken "
+                  f"{figures['burst_reply']:.2f} s after Orca had Enter ({figures['burst_reply_from_typing']:.2f} s "
+                  "after it was typed)")
+            assert figures["burst_reply"] <= 2.0, f"the reply waited behind the burst: {voice.heard()[-300:]}"
             after = ascii(voice.heard()).split(ascii(reply), 1)[1]
             assert "Rafale" not in after, f"the burst went on after the key: {after[:300]}"
             figures["heard"] += 1
@@ -333,17 +342,20 @@ def main():
             ("Ctrl stops a long text", ctrl_stops_a_long_text),
             ("a burst cut by a key", burst_cut_by_a_key),
             ("an urgent text", urgent_text),
-            ("three alarms at once", three_alarms),
             ("the journal window", journal_window),
             ("the keypad stays with Orca", keypad_stays_with_orca),
+            ("three alarms at once", three_alarms),
         ]
         for name, step in steps:
             at = time.monotonic()
             step()
             print(f"{name}: {time.monotonic() - at:.1f} s")
 
-        # The password reaches no log and no speech.
+        # The password reaches no log and no speech: no key is logged by the
+        # character it types, whatever the level.
         assert PASSWORD not in client.log(), "the password is in the client's log"
+        named = re.findall(r"touche (\S) (?:pressée|relâchée)", client.log())
+        assert not named, f"keys logged by their character: {named}"
         assert not [s for s in orca.said() if PASSWORD in s], "Orca said the password"
         assert PASSWORD not in voice.heard(), "the password was heard"
 
