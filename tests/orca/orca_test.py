@@ -236,6 +236,8 @@ def main():
             assert not echoed, f"Orca echoed the password: {orca.said(typing)}"
             assert PASSWORD not in tree_texts(), "the password is in the accessibility tree"
             since = key("Return")
+            # Every key of the password reached the world.
+            assert wait_for(lambda: demo.password_lengths() == [len(PASSWORD)], 15), demo.password_lengths()
             orca_said("Bienvenue, Lucie !", since)
             orca_said(ROOM[1], since)
 
