@@ -37,10 +37,18 @@ std::optional<long> transcript_file_day(std::string_view name) {
     return days_from_civil(year, month, day);
 }
 
-void append_transcript_lines(std::string& out, const LocalDateTime& when, TranscriptSide side,
-                             std::string_view text) {
+std::string transcript_stamp(const LocalDateTime& when) {
     char stamp[16];
     std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d ", when.hour, when.minute, when.second);
+    return stamp;
+}
+
+void append_transcript_lines(std::string& out, const LocalDateTime& when, TranscriptSide side,
+                             std::string_view text) {
+    append_transcript_lines(out, transcript_stamp(when), side, text);
+}
+
+void append_transcript_lines(std::string& out, std::string_view stamp, TranscriptSide side, std::string_view text) {
     const std::string_view mark = side == TranscriptSide::Sent ? "> " : "";
     while (true) {
         const std::size_t end = text.find('\n');

@@ -23,5 +23,9 @@ enum class TranscriptSide { Received, Sent };
 // the time; a carriage return is dropped.
 void append_transcript_lines(std::string& out, const LocalDateTime& when, TranscriptSide side,
                              std::string_view text);
+// The same with the time already written, "HH:MM:SS ", as a flood of lines
+// within one second shares it.
+std::string transcript_stamp(const LocalDateTime& when);
+void append_transcript_lines(std::string& out, std::string_view stamp, TranscriptSide side, std::string_view text);
 
 }  // namespace orlune

@@ -33,17 +33,32 @@ std::filesystem::path TranscriptWriter::folder_beside(const std::filesystem::pat
     return settings_file.parent_path() / "journaux";
 }
 
+void TranscriptWriter::add(std::int64_t when, TranscriptSide side, std::string_view text, bool& was_empty) {
+    was_empty = was_empty && incoming_.records.empty();
+    incoming_.records.push_back({when, side, text.size()});
+    incoming_.text.append(text);
+}
+
 void TranscriptWriter::received(const std::vector<std::string>& lines) {
     if (lines.empty()) return;
     const std::int64_t when = options_.now();
-    std::lock_guard lock(mutex_);
-    for (const auto& line : lines) incoming_.push_back({when, TranscriptSide::Received, line});
+    bool was_empty = true;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& line : lines) add(when, TranscriptSide::Received, line, was_empty);
+    }
+    // The writer sleeps while there is nothing to write.
+    if (was_empty) wake_.notify_one();
 }
 
 void TranscriptWriter::sent(std::string_view command) {
     const std::int64_t when = options_.now();
-    std::lock_guard lock(mutex_);
-    incoming_.push_back({when, TranscriptSide::Sent, std::string(command)});
+    bool was_empty = true;
+    {
+        std::lock_guard lock(mutex_);
+        add(when, TranscriptSide::Sent, command, was_empty);
+    }
+    if (was_empty) wake_.notify_one();
 }
 
 void TranscriptWriter::flush() {
@@ -62,13 +77,17 @@ void TranscriptWriter::run() {
     const auto period = std::chrono::duration<double>(options_.flush_seconds);
     std::unique_lock lock(mutex_);
     while (true) {
+        // Asleep until a first line comes; then the lines of the next
+        // period join it, and all go to the disk at once.
+        wake_.wait(lock, [&] { return stopping_ || asked_ > answered_ || !incoming_.records.empty(); });
         wake_.wait_for(lock, period, [&] { return stopping_ || asked_ > answered_; });
         const bool last = stopping_;
         const std::uint64_t serving = asked_;
-        std::vector<Record> records;
-        records.swap(incoming_);
+        std::swap(writing_, incoming_);
         lock.unlock();
-        write(records);
+        write(writing_);
+        writing_.records.clear();
+        writing_.text.clear();
         lock.lock();
         answered_ = serving;
         done_.notify_all();
@@ -91,14 +110,19 @@ void TranscriptWriter::remove_old_files(long today) {
     }
 }
 
-void TranscriptWriter::write(std::vector<Record>& records) {
+void TranscriptWriter::write(const Batch& batch) {
     // New text joins what waits, one piece for each day's file.
-    for (const auto& r : records) {
+    std::size_t at = 0;
+    for (const auto& r : batch.records) {
+        const std::string_view text = std::string_view(batch.text).substr(at, r.length);
+        at += r.length;
         if (r.when != cached_second_) {
             cached_second_ = r.when;
             cached_local_ = options_.local(r.when);
+            cached_stamp_ = transcript_stamp(cached_local_);
+            cached_day_ = days_from_civil(cached_local_.year, cached_local_.month, cached_local_.day);
         }
-        const long day = days_from_civil(cached_local_.year, cached_local_.month, cached_local_.day);
+        const long day = cached_day_;
         if (day != rotated_day_) {
             std::error_code ec;
             std::filesystem::create_directories(options_.folder, ec);
@@ -107,10 +131,10 @@ void TranscriptWriter::write(std::vector<Record>& records) {
             file_ = options_.folder / transcript_file_name(cached_local_);
         }
         if (waiting_.empty() || waiting_.back().file != file_) waiting_.push_back({file_, {}});
-        append_transcript_lines(waiting_.back().text, cached_local_, r.side, r.text);
+        append_transcript_lines(waiting_.back().text, cached_stamp_, r.side, text);
     }
     if (waiting_.empty()) return;
-    if (!records.empty()) {
+    if (!batch.records.empty()) {
         // The player may have removed the folder meanwhile.
         std::error_code ec;
         std::filesystem::create_directories(options_.folder, ec);

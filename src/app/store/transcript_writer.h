@@ -51,20 +51,27 @@ public:
     static std::filesystem::path folder_beside(const std::filesystem::path& settings_file);
 
 private:
+    // The texts follow each other in one string, so a flood costs the
+    // window thread a copy and no allocation a line.
     struct Record {
         std::int64_t when = 0;
         TranscriptSide side = TranscriptSide::Received;
+        std::size_t length = 0;
+    };
+    struct Batch {
+        std::vector<Record> records;
         std::string text;
     };
+    void add(std::int64_t when, TranscriptSide side, std::string_view text, bool& was_empty);
     void run();
-    void write(std::vector<Record>& records);
+    void write(const Batch& batch);
     void remove_old_files(long today);
 
     TranscriptOptions options_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable done_;
-    std::vector<Record> incoming_;
+    Batch incoming_;
     std::uint64_t asked_ = 0;    // flush requests made
     std::uint64_t answered_ = 0;  // flush requests served
     bool stopping_ = false;
@@ -80,6 +87,9 @@ private:
     long rotated_day_ = -1;
     std::int64_t cached_second_ = -1;
     LocalDateTime cached_local_;
+    std::string cached_stamp_;
+    long cached_day_ = 0;
+    Batch writing_;  // swapped with incoming_, so both keep their room
     std::thread thread_;
 };
 
