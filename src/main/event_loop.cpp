@@ -50,6 +50,7 @@ std::optional<Key> key_of(const SDL_Keysym& sym) {
     case SDLK_HOME: return Key::Home;
     case SDLK_END: return Key::End;
     case SDLK_F1: return Key::F1;
+    case SDLK_F2: return Key::F2;
     case SDLK_F3: return Key::F3;
     case SDLK_f: return Key::F;
     case SDLK_F6: return Key::F6;

@@ -122,7 +122,7 @@ TEST(KeyHelp, CtrlF1ReadsTheClientsKeysAndAsksTheServerNothing) {
     ASSERT_EQ(system->jaws->said.size(), 1u);
     const std::string& said = system->jaws->said[0].text;
     for (const char* keys : {"Alt+Flèche haut", "Alt+1 à Alt+9, Alt+0", "F6", "Ctrl+F, dans le journal", "F7",
-                             "Ctrl : interrompt la parole", "Ctrl+F1"}) {
+                             "F2", "Ctrl seul", "Ctrl+F1"}) {
         EXPECT_NE(said.find(keys), std::string::npos) << keys;
     }
     for (const auto& text : sender->sent) EXPECT_EQ(text.find("keyboard_help"), std::string::npos) << text;

@@ -9,7 +9,7 @@
 namespace orlune {
 
 enum class Key {
-    ArrowUp, ArrowDown, ArrowLeft, ArrowRight, Home, End, F1, F3, F6, F7, Escape, Enter, Tab, Space, Control,
+    ArrowUp, ArrowDown, ArrowLeft, ArrowRight, Home, End, F1, F2, F3, F6, F7, Escape, Enter, Tab, Space, Control,
     // The row of digits above the letters, by place, whatever the layout.
     Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9, Digit0,
     F,  // the letter, for Ctrl+F
