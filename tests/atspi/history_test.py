@@ -107,15 +107,16 @@ def main():
         client, window = start()
         assert wait_for(lambda: focused(window) == (BUTTON, "Entrer dans Orlune"), 30), focused(window)
         review = ears.mark()
-        key("alt+Up")
-        assert wait_for(lambda: ears.heard(review, "assertive") == [MARK], 10), ears.heard(review)
-        for _ in range(12):
+        # The welcome screen's own lines come first, then the mark, then the
+        # previous run's lines.
+        for _ in range(20):
             if LISTENED in ears.heard(review, "assertive"):
                 break
             before = len(ears.heard(review, "assertive"))
             key("alt+Up")
             wait_for(lambda: len(ears.heard(review, "assertive")) > before, 5)
-        assert LISTENED in ears.heard(review, "assertive"), ears.heard(review)
+        heard = ears.heard(review, "assertive")
+        assert MARK in heard and LISTENED in heard[heard.index(MARK):], heard
 
         # F6, Ctrl+F, a word without its accents, Enter.
         key("F6")
