@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/store/settings_store.h"
+#include "app/store/transcript_writer.h"
 
 namespace {
 
@@ -52,5 +54,35 @@ void BM_StoreSaveInBackground(benchmark::State& state) {
     for (auto _ : state) store.save_in_background();
 }
 BENCHMARK(BM_StoreSaveInBackground)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The session transcript in a flood, per 1,000 lines of about 90 bytes: the
+// CPU column is what the window thread pays to hand them over, the time
+// column adds the writer thread putting them on disk.
+std::vector<std::string> flood_lines() {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 1000; ++i) {
+        lines.push_back("Ligne " + std::to_string(i) +
+                        " du déluge : une épée rouillée, une lanterne de papier et 12 pièces d'or.");
+    }
+    return lines;
+}
+
+void BM_TranscriptWrite(benchmark::State& state) {
+    StoreFolder folder;
+    orlune::TranscriptOptions options;
+    options.folder = folder.path;
+    options.flush_seconds = 3600;
+    orlune::TranscriptWriter writer(std::move(options));
+    const auto lines = flood_lines();
+    for (auto _ : state) {
+        writer.received(lines);
+        writer.flush();
+    }
+}
+BENCHMARK(BM_TranscriptWrite)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

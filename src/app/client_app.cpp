@@ -5,6 +5,9 @@
 #include <nlohmann/json.hpp>
 #include "common/log.h"
 
+#include "app/store/kept_lines.h"
+#include "app/store/settings_store.h"
+#include "app/store/transcript_writer.h"
 #include "common/text.h"
 
 #include "sound/sound_player.h"
@@ -31,6 +34,28 @@ ClientApp::~ClientApp() = default;
 
 StoredRecord ClientApp::stored_record() const {
     return StoredRecord{news_total, map_floating};
+}
+
+void ClientApp::keep_in(SettingsStore& store) const {
+    store.set(kAppStoreKey, write_stored_record(stored_record()));
+    store.set(kReviewStoreKey, write_kept_lines(review_lines, kReviewLimit));
+    store.set(kHistoryStoreKey, write_kept_lines(history, kHistoryLimit));
+}
+
+void ClientApp::restore_from(const SettingsStore& store) {
+    if (auto record = store.get(kAppStoreKey)) {
+        // The map stays where the player left it.
+        if (auto stored = read_stored_record(*record)) map_floating = stored->map_floating;
+    }
+    if (auto text = store.get(kHistoryStoreKey)) history = read_kept_lines(*text, kHistoryLimit);
+    if (auto text = store.get(kReviewStoreKey)) {
+        auto lines = read_kept_lines(*text, kReviewLimit);
+        // A run that heard nothing new leaves one mark, not two.
+        if (!lines.empty() && lines.back() != kPreviousSessionMark) lines.emplace_back(kPreviousSessionMark);
+        if (lines.size() > kReviewLimit) lines.erase(lines.begin());
+        review_lines = std::move(lines);
+        review_pos = review_lines.size();
+    }
 }
 
 std::string write_stored_record(const StoredRecord& record) {

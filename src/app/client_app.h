@@ -17,7 +17,9 @@
 #include "app/model/conn_state.h"
 #include "app/model/entry.h"
 #include "app/model/frame_input.h"
+#include "app/model/journal_find_state.h"
 #include "app/model/map_data.h"
+#include "app/model/quick_recall.h"
 #include "app/model/screen_mode.h"
 #include "common/local_time.h"
 #include "protocol/messages.h"
@@ -35,6 +37,8 @@ struct ReviewKeys;
 struct InputLineKeys;
 class NativeSpeech;
 class VoiceEngine;
+class TranscriptWriter;
+class SettingsStore;
 class SpeechPlatform;
 namespace sound {
 class SoundPlayer;
@@ -64,6 +68,11 @@ struct StoredRecord {
 };
 std::string write_stored_record(const StoredRecord& record);
 std::optional<StoredRecord> read_stored_record(const std::string& text);
+
+// Commands kept for ArrowUp, oldest first.
+inline constexpr std::size_t kHistoryLimit = 100;
+// Where the lines of the previous runs end in the review list.
+inline constexpr const char* kPreviousSessionMark = "— Session précédente —";
 
 // Server address: ORLUNE_SERVEUR when it starts with ws:// or wss://.
 std::string server_url_from_env();
@@ -143,6 +152,8 @@ public:
     std::deque<Entry> journal;
     std::optional<std::string> journal_window_text;
     bool journal_window_opening = false;
+    // Ctrl+F in the journal window; gone when the window closes.
+    std::optional<JournalFindState> journal_find;
 
     // ---- Input line ------------------------------------------------------
     std::string input;
@@ -173,6 +184,7 @@ public:
     std::optional<std::string> status_announcement;
     std::vector<std::string> review_lines;
     std::size_t review_pos = 0;
+    QuickRecall quick_recall;
     std::uint64_t missed_while_away = 0;
     // Every message handled, game text or command: the flood benchmark's count.
     std::uint64_t texts_received = 0;
@@ -184,6 +196,14 @@ public:
 
     // ---- Persistence -----------------------------------------------------
     StoredRecord stored_record() const;
+    // What outlives the run in the settings store: the record, the review
+    // list and the command history. A masked line is in neither list.
+    void keep_in(SettingsStore& store) const;
+    // At start: the map's place, the history, and the review list followed
+    // by the mark of the previous session.
+    void restore_from(const SettingsStore& store);
+    // The session transcript; absent when the player turned it off.
+    std::unique_ptr<TranscriptWriter> transcript;
 
     // ---- Connection lifecycle (src/app/connection) ------------------------
     void connect(double now);
@@ -242,7 +262,12 @@ public:
     // After the panels: speech, then the return to the welcome screen.
     void update_after_panels(FramePlan& plan);
     void review_keys_step(const ReviewKeys& keys);
+    // Alt+1 … Alt+0 (slot 1 … 10): the review cursor stays where it is.
+    void quick_recall_step(int slot, double now);
     void journal_window_keys(FrameInput& input, FramePlan& plan);
+    // F3, Shift+F3 or Enter in the find field: the next match, older or
+    // newer than the caret's line, read aloud; "Aucun résultat" otherwise.
+    void journal_find_step(bool older, std::optional<std::size_t> caret_line);
     void book_reader_keys(FrameInput& input, FramePlan& plan);
     void mask_focus_step(double now);
     // While the input field hands the focus over after a mask change, no
@@ -276,6 +301,8 @@ public:
     // Called as a session ends, before its texts are wiped.
     void speak_before_session_ends();
     void add_review_lines(std::vector<std::string> lines);
+    // Ctrl+F1: the client's own keys, read at once.
+    void speak_key_help();
 };
 
 }  // namespace orlune

@@ -12,4 +12,11 @@ LocalTime local_time_now() {
     return {local.tm_hour, local.tm_min, local.tm_sec + static_cast<double>(now.tv_nsec) / 1e9};
 }
 
+LocalDateTime local_date_time(std::int64_t unix_seconds) {
+    const std::time_t t = static_cast<std::time_t>(unix_seconds);
+    std::tm local{};
+    if (localtime_r(&t, &local) == nullptr) return {};
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}
+
 }  // namespace orlune

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include <SDL_opengl.h>
@@ -36,8 +37,12 @@ constexpr double kSaveEvery = 30.0;
 // ImGui settles hovering and sizes a frame or two after input.
 constexpr int kFramesAfterInput = 2;
 
-std::optional<Key> key_of(SDL_Keycode code) {
-    switch (code) {
+std::optional<Key> key_of(const SDL_Keysym& sym) {
+    // The digits by place: on a French keyboard the top row types & é " …
+    if (sym.scancode >= SDL_SCANCODE_1 && sym.scancode <= SDL_SCANCODE_0) {
+        return static_cast<Key>(static_cast<int>(Key::Digit1) + (sym.scancode - SDL_SCANCODE_1));
+    }
+    switch (sym.sym) {
     case SDLK_UP: return Key::ArrowUp;
     case SDLK_DOWN: return Key::ArrowDown;
     case SDLK_LEFT: return Key::ArrowLeft;
@@ -46,6 +51,8 @@ std::optional<Key> key_of(SDL_Keycode code) {
     case SDLK_END: return Key::End;
     case SDLK_F1: return Key::F1;
     case SDLK_F2: return Key::F2;
+    case SDLK_F3: return Key::F3;
+    case SDLK_f: return Key::F;
     case SDLK_F6: return Key::F6;
     case SDLK_F7: return Key::F7;
     case SDLK_ESCAPE: return Key::Escape;
@@ -139,7 +146,7 @@ FrameInput read_input(const std::vector<SDL_Event>& batch, const LoopParts& part
         case SDL_KEYUP: {
             const auto mod = e.key.keysym.mod;
             KeyEvent key;
-            key.key = *key_of(e.key.keysym.sym);
+            key.key = *key_of(e.key.keysym);
             key.pressed = e.type == SDL_KEYDOWN;
             key.ctrl = (mod & KMOD_CTRL) != 0;
             key.alt = (mod & KMOD_ALT) != 0;
@@ -172,6 +179,8 @@ FrameInput read_input(const std::vector<SDL_Event>& batch, const LoopParts& part
     input.focused = (SDL_GetWindowFlags(parts.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
     input.input_field_focused = gui.input_focused;
     input.journal_text_focused = gui.journal_text_focused;
+    input.journal_find_focused = gui.journal_find_focused;
+    input.journal_caret_line = gui.journal_caret_line;
     input.book_focused = gui.book_focused;
     input.book_text_focused = gui.book_text_focused;
     return input;
@@ -204,7 +213,7 @@ float atlas_size(float font_size) { return std::clamp(font_size, kMinFontSize, k
 }  // namespace
 
 void fill_store(const ClientApp& app, SDL_Window* window, SettingsStore& store) {
-    store.set(kAppStoreKey, write_stored_record(app.stored_record()));
+    app.keep_in(store);
     store.set(kImGuiStoreKey, ImGui::SaveIniSettingsToMemory());
     // A maximised or full-screen window keeps the place it had before.
     if (window && !(SDL_GetWindowFlags(window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN))) {
@@ -304,11 +313,18 @@ void run_event_loop(const LoopParts& parts) {
         }
         if (plan.hide_window) SDL_HideWindow(parts.window);
 
-        // The toolkit only sees what the client's own keys left.
+        // The toolkit only sees what the client's own keys left, and not the
+        // character an Alt chord of the client's types (Alt+1 gives "1").
         std::size_t key_index = 0;
+        bool drop_text = false;
         for (auto& e : batch) {
             if (e.type == parts.wake_event) continue;
-            if (is_key_event(e) && !input.reaches_toolkit(key_index++)) continue;
+            if (e.type == SDL_TEXTINPUT && std::exchange(drop_text, false)) continue;
+            if (is_key_event(e)) {
+                const KeyEvent& key = input.keys[key_index];
+                drop_text = e.type == SDL_KEYDOWN && key.consumed && key.alt && !key.ctrl;
+                if (!input.reaches_toolkit(key_index++)) continue;
+            }
             ImGui_ImplSDL2_ProcessEvent(&e);
             if (is_key_event(e)) {
                 // The backend reads the live modifiers, which already know of

@@ -17,6 +17,7 @@
 #include "app/client_app.h"
 #include "app/connection/utc_offset.h"
 #include "app/store/settings_store.h"
+#include "app/store/transcript_writer.h"
 #include "app/store/window_place.h"
 #include "app/welcome/welcome_text_assets.h"
 #include "common/local_time.h"
@@ -147,9 +148,12 @@ int main(int, char**) {
     set_welcome_texts({assets::introduction_text(), assets::legal_text()});
     {
         ClientApp app(std::move(platform));
-        if (auto record = store.get(kAppStoreKey)) {
-            // The map stays where the player left it.
-            if (auto stored = read_stored_record(*record)) app.map_floating = stored->map_floating;
+        app.restore_from(store);
+        if (!store.get(kTranscriptStoreKey)) store.set(kTranscriptStoreKey, "oui");
+        if (*store.get(kTranscriptStoreKey) != "non" && !store.file().empty()) {
+            TranscriptOptions options;
+            options.folder = TranscriptWriter::folder_beside(store.file());
+            app.transcript = std::make_unique<TranscriptWriter>(std::move(options));
         }
         auto a11y = start_a11y_bridge(window);
         run_event_loop(LoopParts{window, shell.get(), &app, &store, wake_event, a11y.get()});

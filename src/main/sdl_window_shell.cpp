@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "app/gui/gui_fonts.h"
+#include "common/log.h"
 
 namespace orlune {
 
@@ -42,6 +43,10 @@ void SdlWindowShell::frame_started(double now, bool shown) {
 }
 
 void SdlWindowShell::set_title(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+void SdlWindowShell::set_clipboard(const std::string& text) {
+    if (SDL_SetClipboardText(text.c_str()) != 0) log_warn("presse-papiers : {}", SDL_GetError());
+}
 
 void SdlWindowShell::apply_visuals(Color background, Color text) {
     ImGui::StyleColorsDark();

@@ -20,6 +20,7 @@ public:
     void request_next_frame() override;
     void set_title(const std::string& title) override;
     void apply_visuals(Color background, Color text) override;
+    void set_clipboard(const std::string& text) override;
 
     // The loop's side. Called once input is read and before the network is
     // drained, so a wake-up arriving later always brings a new event.

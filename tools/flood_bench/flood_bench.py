@@ -183,7 +183,8 @@ def run(args, lines):
     store = os.path.join(work, "data", "Orlune", "settings.json")
     os.makedirs(os.path.dirname(store))
     with open(store, "w", encoding="utf-8") as f:
-        json.dump({"window": json.dumps({"x": 0, "y": 0, "width": 800, "height": 600})}, f)
+        json.dump({"window": json.dumps({"x": 0, "y": 0, "width": 800, "height": 600}),
+                   "journaux": "non" if args.no_transcript else "oui"}, f)
     server = FloodServer(lines, args.mode, args.rate, args.screen_reader)
     client = Client(args.client, client_env(server.url, work, ORLUNE_LOG="info", NO_AT_BRIDGE="1"), work)
     try:
@@ -239,6 +240,7 @@ def main():
     parser.add_argument("--mode", choices=["burst", "trickle", "batch"], default="burst")
     parser.add_argument("--rate", type=int, default=40000, help="frames a second in trickle mode")
     parser.add_argument("--screen-reader", action="store_true", help="the server turns the screen-reader theme on")
+    parser.add_argument("--no-transcript", action="store_true", help="the session transcript turned off")
     args = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         sys.exit("flood_bench: no display; run it under xvfb-run")

@@ -36,9 +36,15 @@ FramePlan ClientApp::update_before_panels(FrameInput& input) {
         keys.end = input.take_press({Key::End, false, true});
         keys.home = input.take_press({Key::Home, false, true});
         review_keys_step(keys);
+        for (int slot = 1; slot <= 10; ++slot) {
+            const Key digit = static_cast<Key>(static_cast<int>(Key::Digit1) + slot - 1);
+            if (input.take_press({digit, false, true})) quick_recall_step(slot, now);
+        }
     }
 
-    // 5: F1 is always taken; the help is only asked for a screen reader.
+    // 5: Ctrl+F1 reads the client's own keys. F1 is always taken; the
+    // server's help is only asked for a screen reader.
+    if (input.take_press({Key::F1, true})) speak_key_help();
     if (input.take_press({Key::F1}) && screen_reader && conn_state == ConnState::Online) {
         send_request(proto::KeyboardHelp{});
     }

@@ -32,6 +32,12 @@ struct GuiState {
     // The fixed widgets holding the keyboard focus at the end of the frame.
     bool input_focused = false;
     bool journal_text_focused = false;
+    // The journal window's find field: whether it holds the keyboard, the
+    // line of the text's caret, and where the text's caret is to go once the
+    // text has the keyboard again (characters).
+    bool journal_find_focused = false;
+    std::optional<std::size_t> journal_caret_line;
+    std::optional<std::size_t> journal_caret_to;
     // What the two text fields' accessibility nodes keep between frames:
     // the journal window's rows, and each field's caret while another
     // widget has the focus.

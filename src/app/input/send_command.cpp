@@ -1,13 +1,10 @@
 #include <string>
 
 #include "app/client_app.h"
+#include "app/store/transcript_writer.h"
 #include "common/text.h"
 
 namespace orlune {
-
-namespace {
-constexpr std::size_t kHistoryLimit = 100;
-}  // namespace
 
 void ClientApp::record_command(const std::string& text) {
     history_pos.reset();
@@ -26,7 +23,11 @@ bool ClientApp::send_command(const std::string& text, ScreenMode mode) {
     if (equals_ascii_nocase(trim(text), "/unlog")) return true;
     if (system_voice_active()) cancel_system_voice();
     review_pos = review_lines.size();
-    if (connection) connection->sender->send_text(text);
+    if (connection) {
+        connection->sender->send_text(text);
+        // A password never reaches the disk.
+        if (transcript && !mask) transcript->sent(text);
+    }
     return false;
 }
 

@@ -3,6 +3,7 @@
 
 #include <imgui.h>
 #include <imgui_internal.h>
+#include <imgui_stdlib.h>
 
 #include "app/a11y/a11y_caret.h"
 #include "app/a11y/a11y_text_rows.h"
@@ -32,6 +33,65 @@ float space_width(const GuiFonts& fonts, float size) {
 
 bool at_bottom() { return ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 1.0f; }
 
+// Characters before the start of line `line`, and the line of a caret.
+std::size_t line_start(std::string_view text, std::size_t line) {
+    std::size_t at = 0;
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < line; ++i) {
+        const std::size_t nl = text.find('\n', at);
+        if (nl == std::string_view::npos) break;
+        chars += char_count(text.substr(at, nl - at)) + 1;
+        at = nl + 1;
+    }
+    return chars;
+}
+
+std::size_t caret_line(std::string_view text, std::size_t offset) {
+    std::size_t line = 0;
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (chars == offset) return line;
+        char32_t c = 0;
+        i += decode_utf8_at(text, i, c);
+        if (c == U'\n') ++line;
+        ++chars;
+    }
+    return line + 1;  // the caret ends the text
+}
+
+// Ctrl+F: the find field above the text, and the caret put on the line found.
+void draw_find_field(ClientApp& app, GuiFrame& gui) {
+    if (!app.journal_find) {
+        gui.state.journal_find_focused = false;
+        return;
+    }
+    JournalFindState& find = *app.journal_find;
+    ImGui::TextUnformatted("Rechercher :");
+    ImGui::SameLine();
+    if (find.focus_field) {
+        find.focus_field = false;
+        ImGui::SetKeyboardFocusHere();
+    }
+    ImGui::SetNextItemWidth(-1.0f);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::InputText("##journal_recherche", &find.query);
+    gui.state.journal_find_focused = ImGui::IsItemActive();
+    A11yNode field = a11y_node(a11y_id("journal_recherche"), a11y_id("journal_fenetre"), A11yRole::TextInput,
+                               "Rechercher dans le journal");
+    field.value = find.query;
+    field.focused = gui.state.journal_find_focused;
+    const std::size_t length = char_count(find.query);
+    field.caret = A11yCaret{length, length};
+    field.bounds = {at.x, at.y, ImGui::GetItemRectSize().x, ImGui::GetItemRectSize().y};
+    gui.tree.add(std::move(field));
+    if (find.place_caret && find.found_line) {
+        find.place_caret = false;
+        const std::size_t offset = line_start(*app.journal_window_text, *find.found_line);
+        gui.state.journal_caret = A11yCaret{offset, offset};
+        gui.state.journal_caret_to = offset;
+    }
+}
+
 }  // namespace
 
 void draw_journal_window(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
@@ -42,6 +102,10 @@ void draw_journal_window(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     ImGui::Begin(kJournalWindowTitle, nullptr,
                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                      ImGuiWindowFlags_NoSavedSettings);
+    // The group comes first: the find field sits in it.
+    const auto group_id = a11y_id("journal_fenetre");
+    gui.tree.add(a11y_node(group_id, a11y_id("window"), A11yRole::Group, kJournalWindowTitle));
+    draw_find_field(app, gui);
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     ImGui::BeginChild("##journal_defilement", ImVec2(std::max(avail.x, 64.0f), std::max(avail.y, 64.0f)));
     const bool stick = at_bottom();
@@ -51,13 +115,24 @@ void draw_journal_window(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
         app.journal_window_opening = false;
         gui.state.journal_caret_to_end = true;
         gui.state.journal_caret.reset();
+        gui.state.journal_caret_to.reset();
         ImGui::SetKeyboardFocusHere();
+    } else if (plan.focus_journal_text) {
+        ImGui::SetKeyboardFocusHere();
+        if (gui.state.journal_caret) gui.state.journal_caret_to = gui.state.journal_caret->offset;
     }
+    bool scroll_to_caret = false;
     if (ImGuiInputTextState* state = ImGui::GetInputTextState(id); state && ImGui::GetActiveID() == id) {
         if (gui.state.journal_caret_to_end) {
             state->Stb.cursor = state->Stb.select_start = state->Stb.select_end = state->CurLenW;
             state->CursorFollow = true;
             gui.state.journal_caret_to_end = false;
+        } else if (gui.state.journal_caret_to) {
+            const int c = std::min(static_cast<int>(*gui.state.journal_caret_to), state->CurLenW);
+            state->Stb.cursor = state->Stb.select_start = state->Stb.select_end = c;
+            state->CursorFollow = true;
+            gui.state.journal_caret_to.reset();
+            scroll_to_caret = true;
         }
         if (!plan.word_moves.empty()) apply_word_moves(*state, text, plan.word_moves);
     }
@@ -82,9 +157,20 @@ void draw_journal_window(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
         }
         gui.state.journal_caret = a11y_field_caret(live, gui.state.journal_caret, false, gui.state.journal_rows.characters());
         // The window's title tells how to leave it: the field sits in a
-        // group named after it, which a screen reader says on entering.
-        const auto group_id = a11y_id("journal_fenetre");
-        gui.tree.add(a11y_node(group_id, a11y_id("window"), A11yRole::Group, kJournalWindowTitle));
+        // group named after it (above), which a screen reader says on entering.
+        if (app.journal_find) {
+            gui.state.journal_caret_line =
+                gui.state.journal_caret ? std::optional(caret_line(text,
+                                                                   gui.state.journal_caret->offset))
+                                        : std::nullopt;
+            // While the field has the keyboard the text scrolls to the line found.
+            if (gui.state.journal_caret_to && gui.state.journal_caret_line) {
+                ImGui::SetScrollY(ImGui::GetTextLineHeight() * static_cast<float>(*gui.state.journal_caret_line));
+                scroll_to_caret = true;
+            }
+        } else {
+            gui.state.journal_caret_line.reset();
+        }
         // The screen reader reads the field row by row, with the jumps' words.
         A11yNode field = a11y_node(field_id, group_id, A11yRole::MultilineText, "Journal des messages");
         field.value = text;
@@ -101,10 +187,13 @@ void draw_journal_window(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
             gui.tree.add(std::move(row));
         }
     }
-    if (stick || gui.state.journal_caret_to_end) ImGui::SetScrollHereY(1.0f);
+    if ((stick && !scroll_to_caret) || gui.state.journal_caret_to_end) ImGui::SetScrollHereY(1.0f);
     ImGui::EndChild();
     ImGui::End();
-    if (gui.state.journal_caret_to_end && app.platform.shell) app.platform.shell->request_repaint();
+    const bool caret_waits = gui.state.journal_caret_to && (plan.focus_journal_text || gui.state.journal_text_focused);
+    if ((gui.state.journal_caret_to_end || caret_waits) && app.platform.shell) {
+        app.platform.shell->request_repaint();
+    }
 }
 
 void draw_journal_view(ClientApp& app, FramePlan& plan, GuiFrame& gui) {

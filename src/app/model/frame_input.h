@@ -8,7 +8,13 @@
 
 namespace orlune {
 
-enum class Key { ArrowUp, ArrowDown, ArrowLeft, ArrowRight, Home, End, F1, F2, F6, F7, Escape, Enter, Tab, Space, Control, Other };
+enum class Key {
+    ArrowUp, ArrowDown, ArrowLeft, ArrowRight, Home, End, F1, F2, F3, F6, F7, Escape, Enter, Tab, Space, Control,
+    // The row of digits above the letters, by place, whatever the layout.
+    Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9, Digit0,
+    F,  // the letter, for Ctrl+F
+    Other
+};
 
 struct KeyEvent {
     Key key = Key::Other;
@@ -41,6 +47,10 @@ struct FrameInput {
     // the previous frame.
     bool input_field_focused = false;
     bool journal_text_focused = false;
+    // The journal window's find field; the line of the text's caret (past
+    // the last line when the caret ends the text).
+    bool journal_find_focused = false;
+    std::optional<std::size_t> journal_caret_line;
     // The book reader: its chapter list or its text; its text alone.
     bool book_focused = false;
     bool book_text_focused = false;

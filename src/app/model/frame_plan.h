@@ -32,6 +32,8 @@ struct FramePlan {
     bool hide_window = false;
     // The journal window just closed: the input field takes the focus back.
     bool focus_input = false;
+    // The journal window's find field closed: its text takes the keyboard back.
+    bool focus_journal_text = false;
     std::vector<WordMove> word_moves;
     InputLineKeys input_keys;
     // The input text was set by the client itself: the field shows it with

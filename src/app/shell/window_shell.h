@@ -17,6 +17,7 @@ public:
     // The dark preset with the panels filled with the background colour and
     // its text in `text` (see toolkit_text_on).
     virtual void apply_visuals(Color background, Color text) = 0;
+    virtual void set_clipboard(const std::string& text) { (void)text; }
 };
 
 }  // namespace orlune

@@ -6,6 +6,7 @@
 
 #include "app/client_app.h"
 #include "app/markup/strip_formatting.h"
+#include "app/store/transcript_writer.h"
 #include "common/text.h"
 #include "speech/native_speech.h"
 #include "speech/speech_platform.h"
@@ -120,6 +121,7 @@ void ClientApp::speak_queued_text(bool away) {
             ++missed_while_away;
         }
     }
+    if (transcript) transcript->received(new_lines);
     add_review_lines(std::move(new_lines));
 }
 

@@ -13,6 +13,9 @@ namespace orlune {
 
 inline constexpr const char* kAppStoreKey = "app";
 inline constexpr const char* kImGuiStoreKey = "imgui";
+// "non" turns the session transcripts off; written "oui" when absent, so the
+// player finds the switch in the file.
+inline constexpr const char* kTranscriptStoreKey = "journaux";
 
 class StoreWriter;
 

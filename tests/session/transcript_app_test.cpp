@@ -1,0 +1,77 @@
+// What the client hands to the session transcript.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "app/store/transcript_writer.h"
+#include "stand_ins.h"
+
+namespace orlune::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TranscriptRig : Rig {
+    fs::path folder;
+    TranscriptRig() {
+        std::string pattern = (fs::temp_directory_path() / "orlune-transcript-XXXXXX").string();
+        folder = mkdtemp(pattern.data());
+        TranscriptOptions options;
+        options.folder = folder;
+        options.flush_seconds = 3600;
+        options.now = [] { return std::int64_t{0}; };
+        options.local = [](std::int64_t) { return LocalDateTime{2026, 12, 16, 21, 4, 0}; };
+        app->transcript = std::make_unique<TranscriptWriter>(std::move(options));
+    }
+    ~TranscriptRig() {
+        app->transcript.reset();
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    std::string written() {
+        app->transcript->flush();
+        std::ifstream in(folder / "2026-12-16.txt", std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+TEST(Transcript, GameTextAsSpokenAndCommandsSent) {
+    TranscriptRig rig;
+    rig.online();
+    rig.app->in_game = true;
+    rig.app->process_text("&CLR[#ff0000]Une épée&ECL brille.\n\n  Sortie : nord  ", 1.0);
+    rig.app->speak_pending();
+    rig.app->send_command("prendre épée", ScreenMode::Full);
+    EXPECT_EQ(rig.written(), "21:04:00 Une épée brille.\n21:04:00 Sortie : nord\n21:04:00 > prendre épée\n");
+}
+
+TEST(Transcript, MaskedLinesAndUnsentOnesNeverWritten) {
+    struct Case {
+        const char* what;
+        bool mask;
+        bool connected;
+        const char* command;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"plain", false, true, "regarder", "21:04:00 > regarder\n"},
+        {"masked", true, true, "motdepasse", ""},
+        {"no connection: dropped, not sent", false, false, "regarder", ""},
+        {"return command: not sent", false, true, "/unlog", ""},
+    };
+    for (const auto& c : cases) {
+        TranscriptRig rig;
+        if (c.connected) rig.online();
+        rig.app->mask = c.mask;
+        rig.app->send_command(c.command, ScreenMode::Full);
+        EXPECT_EQ(rig.written(), c.expected) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace orlune::testing
