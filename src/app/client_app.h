@@ -17,6 +17,7 @@
 #include "app/model/conn_state.h"
 #include "app/model/entry.h"
 #include "app/model/frame_input.h"
+#include "app/model/keyboard_place.h"
 #include "app/model/map_data.h"
 #include "app/model/screen_mode.h"
 #include "common/local_time.h"
@@ -105,9 +106,20 @@ public:
     std::uint64_t news_offset = 0;
     std::uint64_t news_total = 0;
     std::vector<std::pair<std::string, std::string>> alarms;  // (title, message)
+    // The stop button holds the keyboard from where it was (Escape); it goes
+    // back there once the alarms are stopped or left.
+    std::optional<KeyboardPlace> alarm_return;
+    // When the last alarm was handled: alarms handled at the same time came
+    // together, and only the first of them cuts off what was being said.
+    std::optional<double> last_alarm_at;
     BookData book;
-    // The reader takes the keyboard when next drawn: a book arrived, or F7.
+    // The reader takes the keyboard when next drawn: a book arrived, or F7;
+    // its text rather than its chapter list when it held the keyboard there.
     bool book_focus_requested = false;
+    bool book_focus_text = false;
+    // A book that arrives waits for the typing to pause before it takes the
+    // keyboard: until then the input line keeps it, so no key is lost.
+    std::optional<double> book_handoff_at;
     MapData map;
 
     // ---- Theme settings --------------------------------------------------
@@ -136,6 +148,8 @@ public:
     std::deque<Entry> journal;
     std::optional<std::string> journal_window_text;
     bool journal_window_opening = false;
+    // The journal window's text takes the keyboard back, its caret kept.
+    bool journal_focus_back = false;
 
     // ---- Input line ------------------------------------------------------
     std::string input;
@@ -195,8 +209,12 @@ public:
     void push_entry_with_interrupt(Entry entry, bool interrupt);
     sound::SoundPlayer* usable_sound_player();
     void apply_theme(const proto::ThemeParams& theme);
-    // Speaks a new alarm's title and message, interrupting.
-    void announce_alarm(const std::string& title, const std::string& message);
+    // Speaks a new alarm's title and message and adds them to the review
+    // list; the first of the alarms handled at `now` interrupts.
+    void announce_alarm(const std::string& title, const std::string& message, double now);
+    // A book arrived: its title and the way in and out are spoken, and the
+    // reader asks for the keyboard.
+    void announce_book(double now);
 
     // ---- Input line (src/app/input) ---------------------------------------
     // True when the text is the return command.
@@ -227,6 +245,16 @@ public:
     void review_keys_step(const ReviewKeys& keys);
     void journal_window_keys(FrameInput& input, FramePlan& plan);
     void book_reader_keys(FrameInput& input, FramePlan& plan);
+    // Typing keeps a pending book hand-off waiting.
+    void book_handoff_step(const FrameInput& input);
+    // The reader may take the keyboard in this frame.
+    bool book_takes_keyboard() const { return book_focus_requested && !book_handoff_at; }
+    // Escape and Enter while alarms are shown: Escape brings the keyboard to
+    // the stop button and back, Enter on the button stops the alarms.
+    void alarm_keys(FrameInput& input, FramePlan& plan);
+    // The stop button lets the keyboard go: back where it came from. True
+    // when that is the input line.
+    bool give_back_alarm_keyboard();
     void mask_focus_step(double now);
     // While the input field hands the focus over after a mask change, no
     // field has the keyboard: keys must wait for it rather than be lost.

@@ -171,6 +171,8 @@ FrameInput read_input(const std::vector<SDL_Event>& batch, const LoopParts& part
     input.journal_text_focused = gui.journal_text_focused;
     input.book_focused = gui.book_focused;
     input.book_text_focused = gui.book_text_focused;
+    input.alarm_stop_focused = gui.alarm_stop_focused;
+    input.buttons_focused = gui.buttons_focused;
     return input;
 }
 

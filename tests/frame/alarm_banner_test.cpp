@@ -91,7 +91,8 @@ TEST(AlarmBanner, EscapeLeadsToTheStopButtonUnlessACompletionWantsIt) {
         {"on the welcome screen", true, false, false, false, true},
         {"no alarm", false, true, false, false, false},
         {"completion first", true, true, true, false, false},
-        {"journal window first", true, true, false, true, false},
+        // The alarm's "Échap puis Entrée" must not close the journal window.
+        {"journal window open", true, true, false, true, true},
     };
     for (const auto& c : cases) {
         Harness h;

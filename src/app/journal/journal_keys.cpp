@@ -17,7 +17,9 @@ void ClientApp::review_keys_step(const ReviewKeys& keys) {
 void ClientApp::journal_window_keys(FrameInput& input, FramePlan& plan) {
     const bool f6 = input.take_press({Key::F6});
     const bool open = journal_window_text.has_value();
-    const bool escape = open && input.take_press({Key::Escape});
+    // While alarms are shown, Escape leads to their stop button and the
+    // window stays open.
+    const bool escape = open && alarms.empty() && input.take_press({Key::Escape});
     if (open && (f6 || escape)) {
         journal_window_text.reset();
         plan.focus_input = true;
