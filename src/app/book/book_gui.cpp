@@ -209,6 +209,8 @@ void draw_book_window(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     if (app.book_takes_keyboard()) {
         app.book_focus_requested = false;
         ring.target = app.book_focus_text ? kTextStop : kListStop;
+        // One more frame, so the next key finds the input line let go.
+        if (app.platform.shell) app.platform.shell->request_repaint();
     }
     ring.begin_frame();
 
