@@ -152,11 +152,11 @@ TEST(BookHandoff, ABookArrivingWaitsForTheTypingToPauseAndSaysHowToLeaveAndComeB
         app.book_handoff_step(input);
         EXPECT_EQ(app.book_takes_keyboard(), step.reader_takes);
     }
-    // F1, F6, F7, Escape and a lone Ctrl are no typing.
+    // F1, F2, F6, F7, Escape and a lone Ctrl are no typing.
     app.process_text(kBook, 20.0);
     FrameInput input;
     input.time = 20.4;
-    input.keys = {press(Key::F1), press(Key::F6), press(Key::Escape), press(Key::Control)};
+    input.keys = {press(Key::F1), press(Key::F2), press(Key::F6), press(Key::Escape), press(Key::Control)};
     app.book_handoff_step(input);
     EXPECT_TRUE(app.book_takes_keyboard());
 

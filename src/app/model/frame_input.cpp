@@ -34,6 +34,7 @@ bool FrameInput::typing() const {
         if (!event.pressed) continue;
         switch (event.key) {
         case Key::F1:
+        case Key::F2:
         case Key::F6:
         case Key::F7:
         case Key::Escape:
