@@ -120,9 +120,9 @@ public:
     // The stop button holds the keyboard from where it was (Escape); it goes
     // back there once the alarms are stopped or left.
     std::optional<KeyboardPlace> alarm_return;
-    // When the last alarm was handled: alarms handled at the same time came
-    // together, and only the first of them cuts off what was being said.
-    std::optional<double> last_alarm_at;
+    // The alarms that came since the last frame's speech, to be spoken as
+    // one text: together, one alarm would cut off the one before.
+    std::string alarm_speech;
     BookData book;
     // The reader takes the keyboard when next drawn: a book arrived, or F7;
     // its text rather than its chapter list when it held the keyboard there.
@@ -226,9 +226,12 @@ public:
     void push_entry_with_interrupt(Entry entry, bool interrupt);
     sound::SoundPlayer* usable_sound_player();
     void apply_theme(const proto::ThemeParams& theme);
-    // Speaks a new alarm's title and message and adds them to the review
-    // list; the first of the alarms handled at `now` interrupts.
-    void announce_alarm(const std::string& title, const std::string& message, double now);
+    // A new alarm's title and message: into the review list, and waiting
+    // for speak_alarms.
+    void announce_alarm(const std::string& title, const std::string& message);
+    // The alarms that came in this frame, in one text cutting off what was
+    // being said, with the way to stop them.
+    void speak_alarms();
     // A book arrived: its title and the way in and out are spoken, and the
     // reader asks for the keyboard.
     void announce_book(double now);

@@ -26,10 +26,7 @@ void NativeSpeech::say(const std::string& text, bool interrupt) {
         return;
     }
     trace_speech("région", interrupt, text);
-    // The polite slots are announced before the assertive ones: a text
-    // queued after an interrupting one of the same frame rides with it, or
-    // the interruption would cut it off.
-    pending_[interrupt || !pending_[1].empty() ? 1 : 0].push_back(text);
+    pending_[interrupt ? 1 : 0].push_back(text);
 }
 
 bool NativeSpeech::say_nvda(const std::string& text, bool interrupt) {

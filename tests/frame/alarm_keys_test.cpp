@@ -6,7 +6,6 @@
 #include "../speech/speech_fakes.h"
 #include "app/book/book_layout.h"
 #include "frame_harness.h"
-#include "speech/native_speech.h"
 
 namespace orlune {
 namespace {
@@ -140,36 +139,34 @@ TEST(AlarmKeys, EscapeOnTheButtonGoesBackWhereTheKeyboardWas) {
     EXPECT_TRUE(h.take("alarm_stop").empty());
 }
 
-TEST(AlarmSpeech, AlarmsThatComeTogetherAreAllHeardTheFirstCuttingInAndAllReviewable) {
+TEST(AlarmSpeech, AlarmsThatComeTogetherAreAllHeardCuttingInOnceAndAllReviewable) {
     auto system = std::make_shared<testing::FakeSpeechPlatform>();
     system->screen_reader_route = true;
     Platform platform;
     platform.speech = system;
     ClientApp app(std::move(platform));
     app.make_native_speech();
+    const std::string hint = "\nÉchap puis Entrée pour l'arrêter.";
+    // Three in one frame, then one alone: each frame's alarms are one text,
+    // which cuts off what was being said; one alarm no longer cuts another.
     app.process_text(alarm_cmd("Alerte au beffroi", "Les cloches sonnent"), 5.0);
     app.process_text(alarm_cmd("Incendie au port", "Les quais brûlent"), 5.0);
     app.process_text(alarm_cmd("Marée haute", "L'eau monte"), 5.0);
+    FramePlan plan;
+    app.update_after_panels(plan);
     app.process_text(alarm_cmd("Orage", "Des éclairs"), 6.0);
-    const std::string hint = "\nÉchap puis Entrée pour l'arrêter.";
+    app.update_after_panels(plan);
+    app.update_after_panels(plan);
     EXPECT_THAT(system->screen_reader->said,
-                ::testing::ElementsAre(testing::Spoken{"Alerte au beffroi\nLes cloches sonnent" + hint, true},
-                                       testing::Spoken{"Incendie au port\nLes quais brûlent" + hint, false},
-                                       testing::Spoken{"Marée haute\nL'eau monte" + hint, false},
-                                       testing::Spoken{"Orage\nDes éclairs" + hint, true}));
+                ::testing::ElementsAre(
+                    testing::Spoken{"Alerte au beffroi\nLes cloches sonnent\nIncendie au port\nLes quais brûlent\n"
+                                    "Marée haute\nL'eau monte" + hint,
+                                    true},
+                    testing::Spoken{"Orage\nDes éclairs" + hint, true}));
     EXPECT_THAT(app.review_lines,
                 ::testing::ElementsAre("Alerte au beffroi", "Les cloches sonnent", "Incendie au port",
                                        "Les quais brûlent", "Marée haute", "L'eau monte", "Orage", "Des éclairs"));
     EXPECT_EQ(app.review_pos, app.review_lines.size());
-}
-
-TEST(AlarmSpeech, InTheLiveRegionTheAlarmsThatFollowTheFirstAreNotCutByIt) {
-    ClientApp app(Platform{});
-    app.make_native_speech();
-    app.process_text(alarm_cmd("a", "1"), 5.0);
-    app.process_text(alarm_cmd("b", "2"), 5.0);
-    const std::string hint = "\nÉchap puis Entrée pour l'arrêter.";
-    EXPECT_THAT(app.native_speech->draw(), ::testing::ElementsAre("", "", "a\n1" + hint + "\nb\n2" + hint, ""));
 }
 
 }  // namespace

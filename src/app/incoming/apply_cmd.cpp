@@ -107,7 +107,7 @@ void ClientApp::apply_cmd(proto::CmdMsg command, double now) {
                 if (std::exchange(news_page_asked, false)) news_page_arrived = true;
             },
             [&](proto::Alarm& c) {
-                announce_alarm(c.title, c.message, now);
+                announce_alarm(c.title, c.message);
                 alarms.emplace_back(std::move(c.title), std::move(c.message));
                 if (alarms.size() > kAlarmLimit) {
                     alarms.erase(alarms.begin(), alarms.end() - static_cast<std::ptrdiff_t>(kAlarmLimit));
