@@ -141,7 +141,7 @@ TEST(AlarmKeys, EscapeOnTheButtonGoesBackWhereTheKeyboardWas) {
 
 TEST(AlarmSpeech, AlarmsThatComeTogetherAreAllHeardCuttingInOnceAndAllReviewable) {
     auto system = std::make_shared<testing::FakeSpeechPlatform>();
-    system->screen_reader_route = true;
+    system->jaws_installed = true;
     Platform platform;
     platform.speech = system;
     ClientApp app(std::move(platform));
@@ -157,7 +157,7 @@ TEST(AlarmSpeech, AlarmsThatComeTogetherAreAllHeardCuttingInOnceAndAllReviewable
     app.process_text(alarm_cmd("Orage", "Des éclairs"), 6.0);
     app.update_after_panels(plan);
     app.update_after_panels(plan);
-    EXPECT_THAT(system->screen_reader->said,
+    EXPECT_THAT(system->jaws->said,
                 ::testing::ElementsAre(
                     testing::Spoken{"Alerte au beffroi\nLes cloches sonnent\nIncendie au port\nLes quais brûlent\n"
                                     "Marée haute\nL'eau monte" + hint,
