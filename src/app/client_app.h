@@ -18,6 +18,7 @@
 #include "app/model/entry.h"
 #include "app/model/frame_input.h"
 #include "app/model/journal_find_state.h"
+#include "app/model/keyboard_place.h"
 #include "app/model/map_data.h"
 #include "app/model/quick_recall.h"
 #include "app/model/screen_mode.h"
@@ -121,9 +122,20 @@ public:
     bool news_page_asked = false;
     bool news_page_arrived = false;
     std::vector<std::pair<std::string, std::string>> alarms;  // (title, message)
+    // The stop button holds the keyboard from where it was (Escape); it goes
+    // back there once the alarms are stopped or left.
+    std::optional<KeyboardPlace> alarm_return;
+    // The alarms that came since the last frame's speech, to be spoken as
+    // one text: together, one alarm would cut off the one before.
+    std::string alarm_speech;
     BookData book;
-    // The reader takes the keyboard when next drawn: a book arrived, or F7.
+    // The reader takes the keyboard when next drawn: a book arrived, or F7;
+    // its text rather than its chapter list when it held the keyboard there.
     bool book_focus_requested = false;
+    bool book_focus_text = false;
+    // A book that arrives waits for the typing to pause before it takes the
+    // keyboard: until then the input line keeps it, so no key is lost.
+    std::optional<double> book_handoff_at;
     MapData map;
 
     // ---- Theme settings --------------------------------------------------
@@ -154,6 +166,8 @@ public:
     bool journal_window_opening = false;
     // Ctrl+F in the journal window; gone when the window closes.
     std::optional<JournalFindState> journal_find;
+    // The journal window's text takes the keyboard back, its caret kept.
+    bool journal_focus_back = false;
 
     // ---- Input line ------------------------------------------------------
     std::string input;
@@ -228,8 +242,15 @@ public:
     void push_entry_with_interrupt(Entry entry, bool interrupt);
     sound::SoundPlayer* usable_sound_player();
     void apply_theme(const proto::ThemeParams& theme);
-    // Speaks a new alarm's title and message, interrupting.
+    // A new alarm's title and message: into the review list, and waiting
+    // for speak_alarms.
     void announce_alarm(const std::string& title, const std::string& message);
+    // The alarms that came in this frame, in one text cutting off what was
+    // being said, with the way to stop them.
+    void speak_alarms();
+    // A book arrived: its title and the way in and out are spoken, and the
+    // reader asks for the keyboard.
+    void announce_book(double now);
 
     // ---- Input line (src/app/input) ---------------------------------------
     // True when the text is the return command.
@@ -269,6 +290,16 @@ public:
     // newer than the caret's line, read aloud; "Aucun résultat" otherwise.
     void journal_find_step(bool older, std::optional<std::size_t> caret_line);
     void book_reader_keys(FrameInput& input, FramePlan& plan);
+    // Typing keeps a pending book hand-off waiting.
+    void book_handoff_step(const FrameInput& input);
+    // The reader may take the keyboard in this frame.
+    bool book_takes_keyboard() const { return book_focus_requested && !book_handoff_at; }
+    // Escape and Enter while alarms are shown: Escape brings the keyboard to
+    // the stop button and back, Enter on the button stops the alarms.
+    void alarm_keys(FrameInput& input, FramePlan& plan);
+    // The stop button lets the keyboard go: back where it came from. True
+    // when that is the input line.
+    bool give_back_alarm_keyboard();
     void mask_focus_step(double now);
     // While the input field hands the focus over after a mask change, no
     // field has the keyboard: keys must wait for it rather than be lost.

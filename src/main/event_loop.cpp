@@ -183,6 +183,8 @@ FrameInput read_input(const std::vector<SDL_Event>& batch, const LoopParts& part
     input.journal_caret_line = gui.journal_caret_line;
     input.book_focused = gui.book_focused;
     input.book_text_focused = gui.book_text_focused;
+    input.alarm_stop_focused = gui.alarm_stop_focused;
+    input.buttons_focused = gui.buttons_focused;
     return input;
 }
 

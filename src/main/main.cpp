@@ -28,6 +28,9 @@
 #include "session/connection_threads.h"
 #include "session/ws_client.h"
 #include "single_instance.h"
+#ifndef _WIN32
+#include "open_anyway_dialog.h"
+#endif
 #include "sound/library.h"
 #include "sound/sound_player.h"
 #include "speech/speech_platform.h"
@@ -64,8 +67,10 @@ int main(int, char**) {
     using namespace orlune;
     init_logging();
 
+#ifdef _WIN32
     auto guard = single_instance::claim();
     if (!guard) return EXIT_SUCCESS;
+#endif
 
     Icon icon;
     const auto png = assets::icon_png();
@@ -132,6 +137,23 @@ int main(int, char**) {
 
     ImGui_ImplSDL2_InitForOpenGL(window, gl);
     ImGui_ImplOpenGL3_Init("#version 150");
+    auto a11y = start_a11y_bridge(window);
+
+#ifndef _WIN32
+    // Asked in this window, which a screen reader reads.
+    auto guard = single_instance::claim([&] { return ask_open_anyway_in_window(window, a11y.get()); });
+    if (!guard) {
+        SDL_HideWindow(window);
+        a11y.reset();
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+        SDL_GL_DeleteContext(gl);
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return EXIT_SUCCESS;
+    }
+#endif
 
     const Uint32 wake_event = SDL_RegisterEvents(1);
     auto shell = std::make_shared<SdlWindowShell>(window, wake_event);
@@ -155,11 +177,11 @@ int main(int, char**) {
             options.folder = TranscriptWriter::folder_beside(store.file());
             app.transcript = std::make_unique<TranscriptWriter>(std::move(options));
         }
-        auto a11y = start_a11y_bridge(window);
         run_event_loop(LoopParts{window, shell.get(), &app, &store, wake_event, a11y.get()});
         SDL_HideWindow(window);
         save_store(app, window, store);
     }
+    a11y.reset();
     // The window is gone: a dropped connection gets a moment to close its
     // socket before the libraries it uses are torn down.
     session::wait_for_connection_threads(std::chrono::seconds(1));

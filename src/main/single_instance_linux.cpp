@@ -1,6 +1,5 @@
 #include "main/single_instance.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,10 +17,6 @@ namespace orlune::single_instance {
 namespace {
 
 constexpr const char* kLockName = "orlune.lock";
-
-constexpr const char* kQuestion =
-    "Orlune est déjà ouvert dans une autre fenêtre. Les deux parleraient en même temps à votre "
-    "lecteur d'écran. En ouvrir un second quand même ?";
 
 // The whole file, as an open-file-description lock: those belong to the
 // descriptor, not the process, so two claims in one process see each other.
@@ -105,30 +100,10 @@ std::optional<Guard> claim_lock(const std::filesystem::path& lock_file, const As
     return Guard(fd);
 }
 
-bool ask_in_message_box() {
-    const SDL_MessageBoxButtonData buttons[] = {
-        {0, 1, "Oui"},
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Non"},
-    };
-    SDL_MessageBoxData box{};
-    box.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    box.window = nullptr;
-    box.title = "Orlune";
-    box.message = kQuestion;
-    box.numbuttons = 2;
-    box.buttons = buttons;
-    int answer = -1;  // stays so when the box is closed
-    if (SDL_ShowMessageBox(&box, &answer) != 0) {
-        log_warn("question de seconde instance impossible à poser : {}", SDL_GetError());
-        return false;
-    }
-    return answer == 1;
-}
-
-std::optional<Guard> claim() {
+std::optional<Guard> claim(const std::function<bool()>& ask) {
     const auto path = lock_file_path(std::getenv("XDG_RUNTIME_DIR"), "/tmp");
     if (!path) return Guard{};
-    return claim_lock(*path, ask_in_message_box);
+    return claim_lock(*path, ask);
 }
 
 }  // namespace orlune::single_instance

@@ -24,7 +24,4 @@ std::optional<std::filesystem::path> lock_file_path(const char* runtime_dir,
 // an empty guard: the client then runs unguarded rather than not at all.
 std::optional<Guard> claim_lock(const std::filesystem::path& lock_file, const AskOpenAnyway& ask);
 
-// The question as a message box, with "Non" for Enter and Escape.
-bool ask_in_message_box();
-
 }  // namespace orlune::single_instance

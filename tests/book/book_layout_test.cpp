@@ -69,9 +69,11 @@ TEST(BookData, ShownContentVersionAndClose) {
 
     EXPECT_FALSE(book_window_shown(book_of({})));
 
+    // Closing hides the reader and keeps the book, to be opened again.
     close_book(book);
     EXPECT_FALSE(book_window_shown(book));
-    EXPECT_TRUE(book.title.empty() && book.chapters.empty());
+    EXPECT_EQ(book.chapters.size(), 1u);
+    EXPECT_EQ(book.current, 1u);
     EXPECT_FLOAT_EQ(book.reader_width, 500.0f);
 }
 

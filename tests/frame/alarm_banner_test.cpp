@@ -106,7 +106,8 @@ TEST(AlarmBanner, EscapeLeadsToTheStopButtonUnlessACompletionWantsIt) {
         {"no alarm: the field's own Escape", false, true, false, false, false, true},
         {"no alarm on the welcome screen", false, false, false, false, false, false},
         {"completion first", true, true, true, false, false, true},
-        {"journal window first", true, true, false, true, false, true},
+        // The alarm's "Échap puis Entrée" must not close the journal window.
+        {"journal window open", true, true, false, true, true, true},
     };
     for (const auto& c : cases) {
         Harness h;

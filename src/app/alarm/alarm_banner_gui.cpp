@@ -114,10 +114,11 @@ bool draw_alarm_banner(ClientApp& app, const FramePlan& plan, GuiFrame& gui) {
         GImGui->NavDisableHighlight = false;
         focused = true;
     } else if (plan.alarm_escape) {
+        // Left: the frame's keys gave the keyboard back where it came from.
         focused = false;
-        gui.state.focus_input = true;
     }
-    // Space presses a focused button in the toolkit; Enter does it here.
+    // Space presses a focused button in the toolkit; Enter is the frame's
+    // (ClientApp::alarm_keys), but for an Enter in Escape's own frame.
     if (focused && plan.enter) pressed = true;
 
     A11yNode stop = a11y_node(stop_id, banner_id, A11yRole::Button, kAlarmStopLabel);
@@ -128,8 +129,8 @@ bool draw_alarm_banner(ClientApp& app, const FramePlan& plan, GuiFrame& gui) {
     ImGui::End();
 
     gui.state.alarm_stop_focused = focused && !pressed;
-    // The keyboard goes back to the input line once the alarms are stopped.
-    if (pressed && (focused || had_focus)) gui.state.focus_input = true;
+    // The keyboard goes back where it was once the alarms are stopped.
+    if (pressed && (focused || had_focus) && app.give_back_alarm_keyboard()) gui.state.focus_input = true;
     return pressed;
 }
 

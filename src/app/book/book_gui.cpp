@@ -119,6 +119,13 @@ bool draw_chapter_text(ClientApp& app, FramePlan& plan, GuiFrame& gui, float wid
     const bool replaced = rows_text != state.book_shown_text;
     if (replaced) state.book_shown_text = rows_text;
     const ImGuiID field_id = ImGui::GetID("##livre_champ");
+    // F7 from the text: the field lets the keyboard go, or the input line
+    // could never take it.
+    if (state.focus_input && ImGui::GetActiveID() == field_id) {
+        ImGui::ClearActiveID();
+        state.book_text_pending = 0;
+        if (app.platform.shell) app.platform.shell->request_repaint();
+    }
     const bool focus_here = ring.target == kTextStop;
     // The toolkit hands the focus over in the next frame: the field stays
     // until then.
@@ -191,15 +198,19 @@ void draw_book_window(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     if (!book_window_shown(app.book)) {
         ring.target.reset();
         app.book_focus_requested = false;
+        // Closed from its text: the field lets the keyboard go at once.
+        if (had_keyboard && state.focus_input) ImGui::ClearActiveID();
         return;
     }
     // Tab walks the stops the reader showed in the previous frame.
     if (plan.book_tab_forward || plan.book_tab_backward) {
         ring.target = ring.next(plan.book_tab_backward);
     }
-    if (app.book_focus_requested) {
+    if (app.book_takes_keyboard()) {
         app.book_focus_requested = false;
-        ring.target = kListStop;
+        ring.target = app.book_focus_text ? kTextStop : kListStop;
+        // One more frame, so the next key finds the input line let go.
+        if (app.platform.shell) app.platform.shell->request_repaint();
     }
     ring.begin_frame();
 
@@ -212,7 +223,11 @@ void draw_book_window(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     bool keep_open = true;
     // One window whatever the book, so a new book opens where the last one was left.
     const std::string title = book.title + "###livre";
-    if (ImGui::Begin(title.c_str(), &keep_open, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)) {
+    // It takes the keyboard when asked (ring.target), never by appearing:
+    // a book arriving while the player types waits for a pause.
+    if (ImGui::Begin(title.c_str(), &keep_open,
+                     ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
+                         ImGuiWindowFlags_NoFocusOnAppearing)) {
         A11yNode group = a11y_node(kGroupNode, a11y_id("window"), A11yRole::Group, book.title);
         const ImVec2 wpos = ImGui::GetWindowPos();
         const ImVec2 wsize = ImGui::GetWindowSize();

@@ -46,6 +46,6 @@ std::optional<std::string_view> book_current_content(const BookData& book) {
     return book.chapters[book.current].content;
 }
 
-void close_book(BookData& book) { book = BookData{}; }
+void close_book(BookData& book) { book.open = false; }
 
 }  // namespace orlune

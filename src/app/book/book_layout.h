@@ -39,7 +39,7 @@ bool book_window_shown(const BookData& book);
 std::optional<std::string> book_version_label(const BookData& book);
 // The current chapter's marked-up text; nothing for an index out of range.
 std::optional<std::string_view> book_current_content(const BookData& book);
-// Closing forgets the book.
+// Closing hides the reader; the book stays, to be opened again.
 void close_book(BookData& book);
 
 }  // namespace orlune

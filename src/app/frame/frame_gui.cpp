@@ -148,6 +148,8 @@ void draw_panels(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     root.bounds = {0, 0, plan.width, plan.height};
     gui.tree.add(std::move(root));
     gui.state.ring.begin_frame();
+    // Alarms stopped before the panels: the stop button holds nothing.
+    if (app.alarms.empty()) gui.state.alarm_stop_focused = false;
 
     // Step 6: the journal window floats above the panels laid out below.
     if (app.journal_window_text) draw_journal_window(app, plan, gui);

@@ -78,6 +78,7 @@ FramePlan ClientApp::update_before_panels(FrameInput& input) {
 
     // 11-15
     drain_network(now);
+    book_handoff_step(input);
     post_open_reports();
     connection_timers(now);
     report_layout(input.width);
@@ -98,13 +99,11 @@ FramePlan ClientApp::update_before_panels(FrameInput& input) {
 
     // Escape, when no completion wants it, puts the keyboard on the alarm
     // banner's stop button, else on the narrow window's command buttons,
-    // and back on the input line from there.
-    if (!(plan.panels.bottom_panel && completion)) {
-        if (!alarms.empty()) {
-            plan.alarm_escape = input.take_press({Key::Escape});
-        } else if (compact && mode == ScreenMode::Full) {
-            plan.buttons_escape = input.take_press({Key::Escape});
-        }
+    // and back from there.
+    alarm_keys(input, plan);
+    if (alarms.empty() && !plan.alarms_stopped && !(plan.panels.bottom_panel && completion) && compact &&
+        mode == ScreenMode::Full) {
+        plan.buttons_escape = input.take_press({Key::Escape});
     }
 
     // The input line's keys, read before the toolkit sees them.

@@ -81,14 +81,19 @@ void ClientApp::apply_cmd(proto::CmdMsg command, double now) {
             [&](proto::ThemeParams& c) { apply_theme(c); },
             [&](proto::BookPayload& c) {
                 book = BookData{};
-                if (c.chapters.empty()) return;
+                if (c.chapters.empty()) {
+                    // The server closed it: nothing for F7 to come back to.
+                    book_focus_requested = false;
+                    book_handoff_at.reset();
+                    return;
+                }
                 book.title = std::move(c.title);
                 book.version = std::move(c.version);
                 for (auto& chapter : c.chapters) {
                     book.chapters.push_back(BookChapter{std::move(chapter.title), std::move(chapter.content)});
                 }
                 book.open = true;
-                book_focus_requested = true;
+                announce_book(now);
             },
             [&](proto::Map& c) { map.rooms = std::move(c.rooms); },
             [&](proto::AnimSpec& c) {

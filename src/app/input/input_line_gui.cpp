@@ -48,7 +48,7 @@ int field_callback(ImGuiInputTextCallbackData* data) {
 void take_input_focus(const ClientApp& app, GuiState& state, ImGuiID field_id, bool release_focus) {
     if (release_focus || app.journal_window_text || state.alarm_stop_focused || state.buttons_focused) return;
     // The book reader keeps the keyboard it holds or is about to take.
-    if (!state.focus_input && (state.book_focused || state.book_ring.target || app.book_focus_requested)) return;
+    if (!state.focus_input && (state.book_focused || state.book_ring.target || app.book_takes_keyboard())) return;
     if (!state.input_focused && !state.focus_input && app.compact) return;
     const ImGuiID active = ImGui::GetActiveID();
     if (active == field_id || active != 0 || ImGui::IsAnyMouseDown()) return;

@@ -44,14 +44,16 @@ void ClientApp::journal_find_step(bool older, std::optional<std::size_t> caret_l
 void ClientApp::journal_window_keys(FrameInput& input, FramePlan& plan) {
     const bool f6 = input.take_press({Key::F6});
     const bool open = journal_window_text.has_value();
-    if (open && journal_find) {
+    // While alarms are shown, Escape leads to their stop button and the
+    // window and its find field stay open.
+    if (open && journal_find && alarms.empty()) {
         // Escape leaves the find field for the text, where its caret stands.
         if (input.take_press({Key::Escape})) {
             journal_find.reset();
             plan.focus_journal_text = true;
         }
     }
-    const bool escape = open && input.take_press({Key::Escape});
+    const bool escape = open && alarms.empty() && input.take_press({Key::Escape});
     if (open && (f6 || escape)) {
         journal_window_text.reset();
         journal_find.reset();

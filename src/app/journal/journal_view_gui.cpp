@@ -98,7 +98,7 @@ void draw_journal_window(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     const float margin = 24.0f;
     ImGui::SetNextWindowPos(ImVec2(margin, margin));
     ImGui::SetNextWindowSize(ImVec2(std::max(plan.width - 2 * margin, 1.0f), std::max(plan.height - 2 * margin, 1.0f)));
-    if (app.journal_window_opening) ImGui::SetNextWindowFocus();
+    if (app.journal_window_opening || app.journal_focus_back) ImGui::SetNextWindowFocus();
     ImGui::Begin(kJournalWindowTitle, nullptr,
                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                      ImGuiWindowFlags_NoSavedSettings);
@@ -120,6 +120,10 @@ void draw_journal_window(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     } else if (plan.focus_journal_text) {
         ImGui::SetKeyboardFocusHere();
         if (gui.state.journal_caret) gui.state.journal_caret_to = gui.state.journal_caret->offset;
+    } else if (app.journal_focus_back) {
+        // Back from the alarm's stop button: the caret stays where it was.
+        app.journal_focus_back = false;
+        ImGui::SetKeyboardFocusHere();
     }
     bool scroll_to_caret = false;
     if (ImGuiInputTextState* state = ImGui::GetInputTextState(id); state && ImGui::GetActiveID() == id) {

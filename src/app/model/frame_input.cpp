@@ -28,6 +28,23 @@ bool FrameInput::enter_pressed() const {
     return false;
 }
 
+bool FrameInput::typing() const {
+    if (typed_text || paste) return true;
+    for (const auto& event : keys) {
+        if (!event.pressed) continue;
+        switch (event.key) {
+        case Key::F1:
+        case Key::F2:
+        case Key::F6:
+        case Key::F7:
+        case Key::Escape:
+        case Key::Control: break;
+        default: return true;
+        }
+    }
+    return false;
+}
+
 bool FrameInput::reaches_toolkit(std::size_t i) const { return !keys[i].consumed || !keys[i].pressed; }
 
 void HeldModifiers::follow(const std::vector<KeyEvent>& keys) {

@@ -54,12 +54,19 @@ struct FrameInput {
     // The book reader: its chapter list or its text; its text alone.
     bool book_focused = false;
     bool book_text_focused = false;
+    // The alarm banner's stop button; one of the narrow window's command
+    // buttons.
+    bool alarm_stop_focused = false;
+    bool buttons_focused = false;
 
     // True when a press of the chord is in this frame; every such press is
     // consumed.
     bool take_press(Chord chord);
     // Enter pressed, whatever the modifiers; left for the toolkit.
     bool enter_pressed() const;
+    // Anything typed: text, a paste, or a key press other than a modifier,
+    // a function key or Escape.
+    bool typing() const;
     // Whether the toolkit gets the key event at index i. A release always
     // does: one it missed would leave a key it saw pressed held down for
     // ever, repeating (a held Enter keeps ending the field's editing).

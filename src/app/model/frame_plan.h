@@ -49,6 +49,8 @@ struct FramePlan {
     // Escape while alarms are shown: the keyboard goes to the stop button,
     // or from it back to the input line.
     bool alarm_escape = false;
+    // Enter on the stop button stopped the alarms in this frame.
+    bool alarms_stopped = false;
     // Escape in a narrow game window: the same between the input line and
     // the command buttons.
     bool buttons_escape = false;

@@ -82,6 +82,8 @@ void ClientApp::speak_pending() {
         voice_engine->purge();
     }
     was_away = away;
+    // The alarms first: they cut off what was being said.
+    speak_alarms();
 
     if (auto status = std::exchange(status_announcement, std::nullopt)) {
         voice_to_speak(*status, false);
