@@ -109,6 +109,9 @@ public:
     // The reader takes the keyboard when next drawn: a book arrived, or F7.
     bool book_focus_requested = false;
     MapData map;
+    // Hands out the map's and the book's revisions: none repeats in a run, so
+    // a panel's kept form never matches data that replaced what it was made of.
+    std::uint64_t revisions = 0;
 
     // ---- Theme settings --------------------------------------------------
     float font_size = 15.0f;

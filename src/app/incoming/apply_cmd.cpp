@@ -81,6 +81,7 @@ void ClientApp::apply_cmd(proto::CmdMsg command, double now) {
             [&](proto::ThemeParams& c) { apply_theme(c); },
             [&](proto::BookPayload& c) {
                 book = BookData{};
+                book.revision = ++revisions;
                 if (c.chapters.empty()) return;
                 book.title = std::move(c.title);
                 book.version = std::move(c.version);
@@ -90,7 +91,10 @@ void ClientApp::apply_cmd(proto::CmdMsg command, double now) {
                 book.open = true;
                 book_focus_requested = true;
             },
-            [&](proto::Map& c) { map.rooms = std::move(c.rooms); },
+            [&](proto::Map& c) {
+                map.rooms = std::move(c.rooms);
+                map.revision = ++revisions;
+            },
             [&](proto::AnimSpec& c) {
                 push_entry_with_interrupt(AnimEntry{std::move(c), now}, false);
             },
