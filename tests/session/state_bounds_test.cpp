@@ -59,7 +59,7 @@ TEST(StateBounds, WhatIsKeptStaysWithinItsBytes) {
          [](const ClientApp& a) { return a.alarms.back().second; }},
         {"alarmes",
          [](ClientApp& a) {
-             for (int i = 0; i < 40; ++i) a.apply_cmd(proto::Alarm{"Alarme", text_of(60u << 10)}, 1.0);
+             for (int i = 0; i < 90; ++i) a.apply_cmd(proto::Alarm{"Alarme", text_of(60u << 10)}, 1.0);
          },
          [](const ClientApp& a) {
              std::size_t n = 0;

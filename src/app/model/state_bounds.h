@@ -26,10 +26,11 @@ inline constexpr std::size_t kAnimBytes = 1u << 20;
 // A box or window title, an alarm's title, a chapter's title, a world fact:
 // each fits on one line of the screen; more is never seen.
 inline constexpr std::size_t kTitleBytes = 1024;
-// An alarm's message, spoken at once and shown in the banner.
-inline constexpr std::size_t kAlarmMessageBytes = 64u << 10;
+// An alarm's message: a short warning, spoken at once, and laid out again
+// on each of the banner's frames (twenty a second) while it shows.
+inline constexpr std::size_t kAlarmMessageBytes = 4u << 10;
 // All alarms together; they outlive sessions, so the oldest go beyond it.
-inline constexpr std::size_t kAlarmsBytes = 1u << 20;
+inline constexpr std::size_t kAlarmsBytes = 256u << 10;
 // One status list or the prompt: a list box shows every line on each frame
 // and gives each its own accessibility node.
 inline constexpr std::size_t kListBytes = 64u << 10;
