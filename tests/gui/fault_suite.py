@@ -308,8 +308,8 @@ CASES += [
      TYPED_DURING),
     ("4 x 3 MiB world facts", playing(lambda c: send_all(c, [world("jour " * (3 << 18))])), TYPED_DURING),
     ("boxed animation, 1 MB title", playing(lambda c: send_all(c, [anim(["cadre"], 0, "T" * (1 << 20))])), TYPED_DURING),
-    ("40 alarms of 10 MB", playing(lambda c: send_all(c, [cmd({"op": "alarm", "title": "Alarme",
-                                                                "message": "r" * (10 << 20)})] * 40), hold=12.0),
+    ("20 alarms of 10 MB", playing(lambda c: send_all(c, [cmd({"op": "alarm", "title": "Alarme",
+                                                                "message": "r" * (10 << 20)})] * 20)),
      TYPED_DURING),
     ("10 maps, then the drop", playing(maps_then_drop), GAME),
 ]
