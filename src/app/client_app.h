@@ -22,6 +22,7 @@
 #include "app/model/map_data.h"
 #include "app/model/quick_recall.h"
 #include "app/model/screen_mode.h"
+#include "app/model/state_bounds.h"
 #include "common/local_time.h"
 #include "protocol/messages.h"
 #include "protocol/zstd_batch.h"
@@ -137,6 +138,11 @@ public:
     // keyboard: until then the input line keeps it, so no key is lost.
     std::optional<double> book_handoff_at;
     MapData map;
+    // Hands out the map's and the book's revisions: none repeats in a run, so
+    // a panel's kept form never matches data that replaced what it was made of.
+    std::uint64_t revisions = 0;
+    // The kinds of bound already logged, one bit each.
+    std::uint32_t bounds_logged = 0;
 
     // ---- Theme settings --------------------------------------------------
     float font_size = 15.0f;
@@ -251,6 +257,12 @@ public:
     // A book arrived: its title and the way in and out are spoken, and the
     // reader asks for the keyboard.
     void announce_book(double now);
+    // The byte bounds of what is kept (app/model/state_bounds.h): each cuts
+    // with the mark and logs the first cut of its kind.
+    bool keep_within(std::string& text, std::size_t limit, StateBound kind);
+    void note_bound(StateBound kind);
+    void bound_entry(Entry& entry);
+    void bound_command(proto::CmdMsg& command);
 
     // ---- Input line (src/app/input) ---------------------------------------
     // True when the text is the return command.

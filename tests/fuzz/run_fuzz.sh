@@ -15,7 +15,7 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_CO
 cmake --build "$build" -j"${ORLUNE_JOBS:-2}"
 
 status=0
-for target in cmd_reader zstd_batch markup process_text ws_frames; do
+for target in cmd_reader zstd_batch markup process_text ws_frames panels; do
   # New inputs go to a corpus of the build's own; the seeds in the tree stay as they are.
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"

@@ -322,6 +322,51 @@ CASES = [
 ]
 
 
+# Large but well-formed messages: each kept in bytes and redrawn at the cost
+# of what the screen shows, so typing stays quick whatever the server sent.
+def rooms(count, start=0):
+    side = 317
+    return [[(i % side) - side // 2, (i // side) % side - side // 2, i // (side * side), 1 + i % 10, i % 9, i % 2]
+            for i in range(start, start + count)]
+
+
+def anim(lines, cycles=0, title=None):
+    zone = {"width": 40, "border": title is not None, "align": "left"}
+    if title is not None:
+        zone["title"] = title
+    return cmd({"op": "anim", "id": "gros", "zone": zone, "lines": lines, "animation": "wave",
+                "duration_ms": 1000, "cycles": cycles,
+                "params": {"split": "halves", "easing": "linear", "stagger_ms": 0, "fade_in": False}})
+
+
+def world(fact):
+    return cmd({"op": "world", "players": 3, "time": fact, "season": fact, "weather": fact, "cycle": fact})
+
+
+async def maps_then_drop(conn):
+    await conn.send(b"".join(cmd({"op": "map", "rooms": rooms(100000, k)}) for k in range(10)))
+    conn.writer.transport.abort()
+
+
+CASES += [
+    ("map of 100,000 rooms", playing(lambda c: send_all(c, [theme("15"), cmd({"op": "map", "rooms": rooms(100000)})])),
+     TYPED_DURING),
+    ("animation of 100,000 lines", playing(lambda c: send_all(c, [anim(["~ ligne %d ~" % i for i in range(100000)])])),
+     TYPED_DURING),
+    ("15 MB chapter", playing(lambda c: send_all(c, [cmd({"op": "book", "title": "Livre", "version": "1",
+                                                          "chapters": [{"title": "Un", "content": "mot " * (15 << 18)}]})])),
+     TYPED_DURING),
+    ("15 MB list entry", playing(lambda c: send_all(c, [cmd({"op": "inter", "entries": ["x" * (15 << 20)]})])),
+     TYPED_DURING),
+    ("4 x 3 MiB world facts", playing(lambda c: send_all(c, [world("jour " * (3 << 18))])), TYPED_DURING),
+    ("boxed animation, 1 MB title", playing(lambda c: send_all(c, [anim(["cadre"], 0, "T" * (1 << 20))])), TYPED_DURING),
+    ("20 alarms of 10 MB", playing(lambda c: send_all(c, [cmd({"op": "alarm", "title": "Alarme",
+                                                                "message": "r" * (10 << 20)})] * 20)),
+     TYPED_DURING),
+    ("10 maps, then the drop", playing(maps_then_drop), GAME),
+]
+
+
 def rss_mb(pid):
     try:
         with open("/proc/%d/status" % pid) as f:

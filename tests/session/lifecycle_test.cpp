@@ -446,3 +446,55 @@ TEST(Lifecycle, RequestsWithoutAConnectionAreDropped) {
 
 }  // namespace
 }  // namespace orlune::testing
+
+namespace orlune::testing {
+namespace {
+
+// A server that never answers the opening, and a window that runs a frame
+// only when the client asked to be woken: every attempt still ends at its
+// deadline and the next one follows its wait, by whatever way the client
+// came into Connecting.
+TEST(Lifecycle, EveryWayIntoConnectingAsksForTheFrameThatChecksItsDeadline) {
+    struct Case {
+        const char* name;
+        std::function<void(Rig&, double)> start;
+    };
+    const Case cases[] = {
+        {"first frame", [](Rig&, double) {}},
+        {"reconnect now", [](Rig& rig, double now) { rig.app->reconnect_now(now); }},
+        {"return to welcome", [](Rig& rig, double now) { rig.app->return_to_welcome(now); }},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        double now = 0.0;
+        rig.frame(now);
+        c.start(rig, now);
+        std::vector<double> attempts;
+        std::size_t opened = 0;
+        while (now < 40.0) {
+            while (rig.ws->urls.size() > opened) {
+                ++opened;
+                attempts.push_back(now);
+            }
+            const int repaints = rig.shell->repaints;
+            rig.shell->delays.clear();
+            rig.frame(now);
+            while (rig.ws->urls.size() > opened) {
+                ++opened;
+                attempts.push_back(now);
+            }
+            ASSERT_TRUE(!rig.shell->delays.empty() || rig.shell->repaints > repaints)
+                << c.name << ": nothing wakes the window at " << now;
+            now += rig.shell->delays.empty() ? 0.0 : *std::min_element(rig.shell->delays.begin(), rig.shell->delays.end());
+        }
+        // 6 s for each attempt, then waits of 2, 4, 8 and 15 s at most.
+        ASSERT_GE(attempts.size(), 3u) << c.name;
+        for (std::size_t i = 1; i < attempts.size(); ++i) {
+            EXPECT_LE(attempts[i] - attempts[i - 1], 6.0 + 15.0 + 0.5) << c.name << ", attempt " << i;
+        }
+        EXPECT_LE(attempts[1] - attempts[0], 6.0 + 2.0 + 0.5) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace orlune::testing

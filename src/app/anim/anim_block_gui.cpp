@@ -5,6 +5,7 @@
 
 #include "app/anim/anim_frame.h"
 #include "app/anim/anim_gui.h"
+#include "app/anim/anim_kept.h"
 #include "app/client_app.h"
 #include "app/gui/boxes_gui.h"
 #include "app/gui/client_markup_style.h"
@@ -97,7 +98,7 @@ float anim_cell_w(const GuiFonts& fonts, float font_size) {
     return font->GetCharAdvance(static_cast<ImWchar>(0x2500)) * 16.0f * font_size / font->FontSize / 16.0f;
 }
 
-bool draw_anim_block(const ClientApp& app, const GuiFonts& fonts, const AnimEntry& entry, double now) {
+bool draw_anim_block(const ClientApp& app, const GuiFonts& fonts, const AnimEntry& entry, AnimKept& kept, double now) {
     const auto& spec = entry.spec;
     const BlockFrame b = begin_block(app, fonts, spec);
     // Out of sight a block asks for no frames; it is drawn as its time says
@@ -108,14 +109,18 @@ bool draw_anim_block(const ClientApp& app, const GuiFonts& fonts, const AnimEntr
     if (anim_has_header(spec)) {
         paint_layout_job(dl, fonts, markup_job(app, *spec.header, std::numeric_limits<float>::infinity()), inner_origin(b));
     }
+    // Only the lines in view are laid out and moved.
+    const AnimLineRange range = anim_lines_in_view(b.geometry, b.mono.rh, spec.lines.size(),
+                                                   dl->GetClipRectMin().y - b.origin.y, dl->GetClipRectMax().y - b.origin.y);
     std::vector<AnimLine> lines;
-    lines.reserve(spec.lines.size());
+    lines.reserve(range.end - range.first);
     const GlyphAdvance advance = [&](char32_t c, FontFamily family) { return advance_of(fonts, app.font_size, c, family); };
-    for (const auto& text : spec.lines) lines.push_back(anim_line(style, text, advance));
-    const std::size_t rank = spec.animation == proto::AnimationType::Converge ? anim_max_rank(app.foreground_color, spec) : 0;
+    for (std::size_t i = range.first; i < range.end; ++i) lines.push_back(anim_line(style, spec.lines[i], advance));
+    const std::size_t rank = spec.animation == proto::AnimationType::Converge ? kept.max_rank(app.foreground_color, spec) : 0;
     const AnimTiming timing = anim_timing(spec, rank, entry.start_time, now);
     const AnimColors colors = anim_colors(spec.params, app.foreground_color);
-    const auto glyphs = anim_frame_glyphs(AnimFrameParams{spec, timing, b.geometry, colors, b.mono.cw, b.mono.rh}, lines);
+    const auto glyphs =
+        anim_frame_glyphs(AnimFrameParams{spec, timing, b.geometry, colors, b.mono.cw, b.mono.rh, range.first}, lines);
     for (const auto& g : glyphs) {
         if (g.color.a == 0 || g.ch == U' ') continue;
         ImFont* font = fonts.pick(g.family, app.font_size);
@@ -127,11 +132,28 @@ bool draw_anim_block(const ClientApp& app, const GuiFonts& fonts, const AnimEntr
     return !timing.finished;
 }
 
-void draw_anim_final(const ClientApp& app, const GuiFonts& fonts, const proto::AnimSpec& spec) {
+namespace {
+
+// A text laid out once for the column's width and drawn at the cursor, rows in sight only.
+void draw_kept_text(const ClientApp& app, const GuiFonts& fonts, AnimKept& kept, AnimKept::Form which,
+                    std::string (*text_of)(const proto::AnimSpec&), const proto::AnimSpec& spec) {
+    const AnimFormKey key{std::max(1.0f, ImGui::GetContentRegionAvail().x), markup_style(app), fonts.base_size};
+    const FontAdvances advances(fonts);
+    const auto& laid = kept.laid(
+        which, key,
+        [&](LayoutJob& job) {
+            job.first_row_min_height = 15.0f;
+            fill_layout_job_from_texts(key.style, text_of(spec), job);
+        },
+        [&](const LayoutJob& job) { return lay_out_text(job, advances); });
+    draw_text_layout(fonts, laid.job, laid.layout);
+}
+
+}  // namespace
+
+void draw_anim_final(const ClientApp& app, const GuiFonts& fonts, const proto::AnimSpec& spec, AnimKept& kept) {
     if (!spec.zone.border) {
-        LayoutJob job = markup_job(app, anim_rest_text(spec), std::max(1.0f, ImGui::GetContentRegionAvail().x));
-        job.first_row_min_height = 15.0f;
-        draw_layout_job(fonts, job);
+        draw_kept_text(app, fonts, kept, AnimKept::Form::Rest, anim_rest_text, spec);
         return;
     }
     const BlockFrame b = begin_block(app, fonts, spec);
@@ -139,35 +161,46 @@ void draw_anim_final(const ClientApp& app, const GuiFonts& fonts, const proto::A
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const float W = b.geometry.W;
     const float a = anim_align_factor(spec.zone.align);
+    const AnimFormKey key{W, markup_style(app), fonts.base_size};
+    const auto& tops = kept.line_tops(spec, key, [&](std::size_t i) {
+        if (i == AnimKept::kHeader) return anim_has_header(spec) ? measure_layout_job(fonts, markup_job(app, *spec.header, W)).y : 0.0f;
+        return measure_layout_job(fonts, markup_job(app, spec.lines[i], W)).y;
+    });
     ImVec2 at = inner_origin(b);
-    if (anim_has_header(spec)) at.y += paint_layout_job(dl, fonts, markup_job(app, *spec.header, W), at).y;
-    for (const auto& line : spec.lines) {
-        const LayoutJob job = markup_job(app, line, W);
+    if (anim_has_header(spec)) paint_layout_job(dl, fonts, markup_job(app, *spec.header, W), at);
+    at.y += tops.header_height;
+    const auto [first, end] =
+        anim_tops_between(tops.tops, dl->GetClipRectMin().y - at.y, dl->GetClipRectMax().y - at.y);
+    for (std::size_t i = first; i < end; ++i) {
+        const LayoutJob job = markup_job(app, spec.lines[i], W);
         const ImVec2 size = measure_layout_job(fonts, job);
         const float x = at.x + std::max(0.0f, W - size.x) * a;
-        at.y += paint_layout_job(dl, fonts, job, ImVec2(x, at.y)).y;
+        paint_layout_job(dl, fonts, job, ImVec2(x, at.y + tops.tops[i]));
     }
     end_block(b);
 }
 
-bool draw_anim_entry(const ClientApp& app, GuiFrame& gui, const AnimEntry& entry, double now) {
+bool draw_anim_entry(const ClientApp& app, GuiFrame& gui, const AnimEntry& entry, AnimKept& kept, double now) {
     const ImVec2 top = ImGui::GetCursorScreenPos();
     bool playing = false;
     const double elapsed = std::max(0.0, now - entry.start_time);
+    const auto& spec = entry.spec;
     if (app.screen_reader) {
         // Shown at once as the text it ends on, never animated.
-        LayoutJob job = markup_job(app, anim_static_text(entry.spec), std::max(1.0f, ImGui::GetContentRegionAvail().x));
-        job.first_row_min_height = 15.0f;
-        draw_layout_job(gui.fonts, job);
-    } else if (anim_finished(app.foreground_color, entry.spec, elapsed)) {
-        draw_anim_final(app, gui.fonts, entry.spec);
+        draw_kept_text(app, gui.fonts, kept, AnimKept::Form::Static, anim_static_text, spec);
+    } else if (anim_finished(spec,
+                             spec.animation == proto::AnimationType::Converge && spec.params.stagger_ms > 0
+                                 ? kept.max_rank(app.foreground_color, spec)
+                                 : 0,
+                             elapsed)) {
+        draw_anim_final(app, gui.fonts, spec, kept);
     } else {
-        playing = draw_anim_block(app, gui.fonts, entry, now);
+        playing = draw_anim_block(app, gui.fonts, entry, kept, now);
     }
     // The moving glyphs stay out of the tree: the block is one node with its
     // whole text, the same on every frame.
-    const std::string text = anim_plain_text(entry.spec);
-    A11yNode node = a11y_node(a11y_id("bloc_anime:" + entry.spec.id, std::bit_cast<std::uint64_t>(entry.start_time)),
+    const std::string& text = kept.plain_text(spec);
+    A11yNode node = a11y_node(a11y_id("bloc_anime:" + spec.id, std::bit_cast<std::uint64_t>(entry.start_time)),
                               a11y_id("window"), A11yRole::Label, text);
     node.value = text;
     node.read_only = true;

@@ -68,7 +68,7 @@ std::vector<AnimDrawGlyph> anim_frame_glyphs(const AnimFrameParams& params, cons
         const auto& line = lines[k];
         const std::size_t n = line.glyphs.size();
         const float x_line = g.inner_x + std::max(0.0f, g.W - line.width) * a;
-        const float y_line = g.lines_y + static_cast<float>(k) * params.rh;
+        const float y_line = g.lines_y + static_cast<float>(params.first_line + k) * params.rh;
         for (std::size_t i = 0; i < n; ++i) {
             const auto& glyph = line.glyphs[i];
             const double di = static_cast<double>(i);
@@ -178,6 +178,16 @@ std::vector<AnimDrawGlyph> anim_frame_glyphs(const AnimFrameParams& params, cons
         }
     }
     return out;
+}
+
+AnimLineRange anim_lines_in_view(const AnimGeometry& geometry, float rh, std::size_t line_count, float top,
+                                 float bottom) {
+    if (line_count == 0 || !(rh > 0.0f) || !(bottom > top)) return {};
+    const double first = std::floor((static_cast<double>(top) - geometry.lines_y) / rh - kAnimRowReach);
+    const double end = std::ceil((static_cast<double>(bottom) - geometry.lines_y) / rh + kAnimRowReach);
+    const double count = static_cast<double>(line_count);
+    const auto clamp_to = [&](double v) { return static_cast<std::size_t>(std::clamp(v, 0.0, count)); };
+    return {clamp_to(first), clamp_to(end)};
 }
 
 }  // namespace orlune

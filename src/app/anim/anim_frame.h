@@ -30,10 +30,28 @@ struct AnimFrameParams {
     const AnimColors& colors;
     float cw = 0.0f;  // space advance
     float rh = 0.0f;  // row height
+    // The block's line that the first of the lines given is.
+    std::size_t first_line = 0;
 };
 
-// The glyphs drawn this frame, line after line; glyphs hidden by the effect
-// are left out.
+// How far a glyph's effect moves it from its own row, in rows (gather
+// throws glyphs three rows away).
+inline constexpr float kAnimRowReach = 4.0f;
+
+struct AnimLineRange {
+    std::size_t first = 0;
+    std::size_t end = 0;  // one past the last
+    bool operator==(const AnimLineRange&) const = default;
+};
+
+// The lines of the block whose glyphs may be seen in the band [top, bottom)
+// (from the block's top-left corner), taking their effect's reach into
+// account; the others are never laid out or moved.
+AnimLineRange anim_lines_in_view(const AnimGeometry& geometry, float rh, std::size_t line_count, float top,
+                                 float bottom);
+
+// The glyphs drawn this frame, line after line, for the lines from
+// `first_line` on; glyphs hidden by the effect are left out.
 std::vector<AnimDrawGlyph> anim_frame_glyphs(const AnimFrameParams& params, const std::vector<AnimLine>& lines);
 
 }  // namespace orlune

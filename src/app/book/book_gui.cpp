@@ -13,6 +13,7 @@
 #include "app/client_app.h"
 #include "app/gui/client_markup_style.h"
 #include "app/gui/gui_frame.h"
+#include "app/gui/kept_form.h"
 #include "app/gui/layout_job_gui.h"
 #include "app/markup/layout_from_markup.h"
 #include "app/markup/strip_formatting.h"
@@ -114,9 +115,24 @@ bool draw_chapter_text(ClientApp& app, FramePlan& plan, GuiFrame& gui, float wid
     }
     ring.stops.push_back(kTextStop);
     const float wrap = book_wrap_width(book.reader_width);
-    const std::string rows_text = wrap_rows(gui.fonts, FontFamily::Monospace, app.font_size,
-                                            strip_formatting(*content), wrap);
-    const bool replaced = rows_text != state.book_shown_text;
+    // The reader has one chapter on screen: its rows and layout stay until
+    // the book, the chapter, the width or the style change.
+    struct Shown {
+        std::string rows_text;
+        LayoutJob job;
+        TextLayout layout;
+    };
+    static KeptForm<ChapterTextKey, Shown> kept;
+    const auto& shown = kept.get(chapter_text_key(book, wrap, markup_style(app), gui.fonts.base_size), [&] {
+        Shown s;
+        s.rows_text = wrap_rows(gui.fonts, FontFamily::Monospace, app.font_size, strip_formatting(*content), wrap);
+        s.job.wrap_width = wrap;
+        fill_layout_job_from_texts(markup_style(app), *content, s.job);
+        s.layout = lay_out_text(s.job, FontAdvances(gui.fonts));
+        return s;
+    });
+    const std::string& rows_text = shown.rows_text;
+    const bool replaced = kept.made_now() && rows_text != state.book_shown_text;
     if (replaced) state.book_shown_text = rows_text;
     const ImGuiID field_id = ImGui::GetID("##livre_champ");
     // F7 from the text: the field lets the keyboard go, or the input line
@@ -162,10 +178,7 @@ bool draw_chapter_text(ClientApp& app, FramePlan& plan, GuiFrame& gui, float wid
             live = a11y_caret_from_edit(edit->Stb.cursor, edit->Stb.select_start, edit->Stb.select_end);
         }
     } else {
-        LayoutJob job;
-        job.wrap_width = wrap;
-        fill_layout_job_from_texts(markup_style(app), *content, job);
-        draw_layout_job(gui.fonts, job);
+        draw_text_layout(gui.fonts, shown.job, shown.layout);
     }
     // A new chapter starts its caret at the top.
     state.book_caret = replaced && !live ? std::optional<A11yCaret>(A11yCaret{}) : state.book_caret;

@@ -48,4 +48,14 @@ std::optional<std::string_view> book_current_content(const BookData& book) {
 
 void close_book(BookData& book) { book.open = false; }
 
+bool ChapterTextKey::operator==(const ChapterTextKey& other) const {
+    return revision == other.revision && chapters == other.chapters && count == other.count &&
+           current == other.current && wrap == other.wrap && style.font_size == other.style.font_size &&
+           style.foreground == other.style.foreground && fonts_size == other.fonts_size;
+}
+
+ChapterTextKey chapter_text_key(const BookData& book, float wrap, const MarkupStyle& style, float fonts_size) {
+    return {book.revision, book.chapters.data(), book.chapters.size(), book.current, wrap, style, fonts_size};
+}
+
 }  // namespace orlune

@@ -1,10 +1,13 @@
 #pragma once
 // The reader window's geometry and the state changes it makes, without a
 // window.
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "app/markup/markup_style.h"
 #include "app/model/book_data.h"
 
 namespace orlune {
@@ -39,6 +42,20 @@ bool book_window_shown(const BookData& book);
 std::optional<std::string> book_version_label(const BookData& book);
 // The current chapter's marked-up text; nothing for an index out of range.
 std::optional<std::string_view> book_current_content(const BookData& book);
+// What the shown chapter's laid-out text depends on. The chapters' place
+// guards against a book changed without its revision.
+struct ChapterTextKey {
+    std::uint64_t revision = 0;
+    const void* chapters = nullptr;
+    std::size_t count = 0;
+    std::size_t current = 0;
+    float wrap = 0.0f;
+    MarkupStyle style;
+    float fonts_size = 0.0f;
+    bool operator==(const ChapterTextKey& other) const;
+};
+ChapterTextKey chapter_text_key(const BookData& book, float wrap, const MarkupStyle& style, float fonts_size);
+
 // Closing hides the reader; the book stays, to be opened again.
 void close_book(BookData& book);
 

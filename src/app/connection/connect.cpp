@@ -21,6 +21,9 @@ void ClientApp::connect(double now) {
         connection = std::move(*opened);
         conn_state = ConnState::Connecting;
         connect_deadline = now + 6.0;
+        // A server that never answers sends nothing that wakes the window:
+        // the timers' own frame must come to check the deadline.
+        if (platform.shell) platform.shell->request_repaint_after(kTimerRepaint);
         return;
     }
     log_error("Failed to connect to \"{}\": {}", log_excerpt(server_url), log_excerpt(opened.error()));

@@ -43,6 +43,7 @@ void ClientApp::connection_timers(double now) {
         case ConnState::Connecting:
             if (!connect_deadline) {
                 connect_deadline = now + kOpenTimeout;
+                repaint_soon();
             } else if (now >= *connect_deadline) {
                 connection.reset();
                 connect_deadline.reset();

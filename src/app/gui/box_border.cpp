@@ -24,7 +24,8 @@ BoxBorderRows box_border_rows(std::optional<std::string_view> title, std::size_t
     top.append(cols, U'─');
     top += U'╮';
     if (title && !title->empty()) {
-        const std::u32string name = to_u32(*title);
+        // No more of the title than the edge can show is ever converted.
+        const std::u32string name = to_u32(first_chars(*title, cols));
         std::u32string framed = U"┤ " + name + U" ├";
         // Columns 1..cols belong to the edge; the corners are never written.
         const std::size_t fits = std::min(framed.size(), cols);

@@ -8,6 +8,7 @@
 
 #include "app/a11y/a11y_tree.h"
 #include "app/gui/gui_fonts.h"
+#include "app/gui/panel_text.h"
 #include "app/model/color.h"
 
 namespace orlune {
@@ -30,6 +31,14 @@ struct PanelTextNodes {
 // an indentation of the whole wrapped line; advances the cursor past it.
 void draw_panel_text(const ClientApp& app, const GuiFonts& fonts, std::string_view text,
                      std::optional<PanelTextNodes> nodes = std::nullopt);
+
+// A panel text laid out for the current layout's width, and drawn: the
+// status lists keep the form between frames and make it again only when
+// its key changes.
+PanelTextKey panel_text_key(const ClientApp& app, const GuiFonts& fonts, std::string_view text);
+PanelForm make_panel_form(const ClientApp& app, const GuiFonts& fonts, std::string_view text, const PanelTextKey& key);
+// At the cursor, as one item; only the lines in sight are painted.
+void draw_panel_form(const GuiFonts& fonts, const PanelForm& form, std::optional<PanelTextNodes> nodes);
 
 // Width of a space in the monospace font at `size`.
 float mono_space_width(const GuiFonts& fonts, float size);

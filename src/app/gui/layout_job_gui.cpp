@@ -102,6 +102,13 @@ ImVec2 draw_layout_job(const GuiFonts& fonts, const LayoutJob& job) {
     return size;
 }
 
+void paint_text_layout(ImDrawList* dl, const GuiFonts& fonts, const LayoutJob& job, const TextLayout& layout,
+                       ImVec2 origin) {
+    const auto [first, last] =
+        rows_between(layout, dl->GetClipRectMin().y - origin.y, dl->GetClipRectMax().y - origin.y);
+    paint_rows(dl, fonts, job, layout, origin, first, last);
+}
+
 ImVec2 draw_text_layout(const GuiFonts& fonts, const LayoutJob& job, const TextLayout& layout) {
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     ImDrawList* dl = ImGui::GetWindowDrawList();

@@ -26,6 +26,10 @@ ImVec2 measure_layout_job(const GuiFonts& fonts, const LayoutJob& job);
 ImVec2 draw_layout_job(const GuiFonts& fonts, const LayoutJob& job);
 // Draws the job with its top-left corner at `origin`, adding no item.
 ImVec2 paint_layout_job(ImDrawList* draw_list, const GuiFonts& fonts, const LayoutJob& job, ImVec2 origin);
+// Paints the rows of a laid-out job that are inside the draw list's clip,
+// with its top-left corner at `origin`, adding no item.
+void paint_text_layout(ImDrawList* draw_list, const GuiFonts& fonts, const LayoutJob& job, const TextLayout& layout,
+                       ImVec2 origin);
 // Draws a laid-out job at the cursor as one item, painting only the rows
 // inside the window's visible area.
 ImVec2 draw_text_layout(const GuiFonts& fonts, const LayoutJob& job, const TextLayout& layout);

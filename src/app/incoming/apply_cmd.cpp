@@ -61,6 +61,7 @@ void ClientApp::apply_theme(const proto::ThemeParams& theme) {
 }
 
 void ClientApp::apply_cmd(proto::CmdMsg command, double now) {
+    bound_command(command);
     std::visit(
         Overloaded{
             [&](proto::Prompt& c) { prompt = join(c.lines, "\n"); },
@@ -81,6 +82,7 @@ void ClientApp::apply_cmd(proto::CmdMsg command, double now) {
             [&](proto::ThemeParams& c) { apply_theme(c); },
             [&](proto::BookPayload& c) {
                 book = BookData{};
+                book.revision = ++revisions;
                 if (c.chapters.empty()) {
                     // The server closed it: nothing for F7 to come back to.
                     book_focus_requested = false;
@@ -95,7 +97,10 @@ void ClientApp::apply_cmd(proto::CmdMsg command, double now) {
                 book.open = true;
                 announce_book(now);
             },
-            [&](proto::Map& c) { map.rooms = std::move(c.rooms); },
+            [&](proto::Map& c) {
+                map.rooms = std::move(c.rooms);
+                map.revision = ++revisions;
+            },
             [&](proto::AnimSpec& c) {
                 push_entry_with_interrupt(AnimEntry{std::move(c), now}, false);
             },
@@ -109,8 +114,18 @@ void ClientApp::apply_cmd(proto::CmdMsg command, double now) {
             [&](proto::Alarm& c) {
                 announce_alarm(c.title, c.message);
                 alarms.emplace_back(std::move(c.title), std::move(c.message));
-                if (alarms.size() > kAlarmLimit) {
-                    alarms.erase(alarms.begin(), alarms.end() - static_cast<std::ptrdiff_t>(kAlarmLimit));
+                // The newest are kept, within a count and within bytes.
+                std::size_t bytes = 0;
+                std::size_t keep = 0;
+                for (auto it = alarms.rbegin(); it != alarms.rend() && keep < kAlarmLimit; ++it, ++keep) {
+                    bytes += it->first.size() + it->second.size();
+                    if (bytes > kAlarmsBytes && keep > 0) {
+                        note_bound(StateBound::Alarms);
+                        break;
+                    }
+                }
+                if (alarms.size() > keep) {
+                    alarms.erase(alarms.begin(), alarms.end() - static_cast<std::ptrdiff_t>(keep));
                 }
             },
             [&](proto::AlarmOff&) { alarms.clear(); },

@@ -26,6 +26,8 @@ void ClientApp::process_text(std::string message, double now) {
 
     const bool interrupt = view.starts_with("&INT");
     if (interrupt) message.erase(0, 4);
+    // Cut before anything reads it: the sound patterns, the journal, speech.
+    keep_within(message, kEntryTextBytes, StateBound::EntryText);
     if (sound_settings.enabled) {
         if (auto* player = usable_sound_player()) {
             player->play_text(sound_settings, strip_formatting(message), now);

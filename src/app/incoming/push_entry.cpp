@@ -7,7 +7,20 @@
 
 namespace orlune {
 
+namespace {
+
+std::size_t entry_bytes(const Entry& entry) {
+    if (const auto* text = std::get_if<TextEntry>(&entry)) return text->text.size();
+    const auto& spec = std::get<AnimEntry>(entry).spec;
+    std::size_t bytes = spec.header ? spec.header->size() : 0;
+    for (const auto& line : spec.lines) bytes += line.size();
+    return bytes;
+}
+
+}  // namespace
+
 void ClientApp::push_entry_with_interrupt(Entry entry, bool interrupt) {
+    bound_entry(entry);
     // An animation speaks its lines, never its header.
     std::string speech = std::holds_alternative<TextEntry>(entry)
                              ? std::get<TextEntry>(entry).text
@@ -15,6 +28,14 @@ void ClientApp::push_entry_with_interrupt(Entry entry, bool interrupt) {
     speech_queue.push_back(SpeechItem{interrupt, std::move(speech)});
     journal.push_back(std::move(entry));
     while (journal.size() > kJournalLimit) journal.pop_front();
+    // Then the oldest go until the texts fit their bytes; the newest stays.
+    std::size_t bytes = 0;
+    for (const auto& kept : journal) bytes += entry_bytes(kept);
+    while (journal.size() > 1 && bytes > kJournalBytes) {
+        bytes -= entry_bytes(journal.front());
+        journal.pop_front();
+        note_bound(StateBound::Journal);
+    }
 }
 
 }  // namespace orlune

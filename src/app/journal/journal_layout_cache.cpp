@@ -70,7 +70,7 @@ void JournalLayoutCache::follow(const std::deque<Entry>& journal) {
             continue;
         }
         next = records_.size();
-        kept.push_back(Record{&entry, print, std::nullopt, std::nullopt, std::nullopt});
+        kept.push_back(Record{&entry, print, std::nullopt, std::nullopt, std::nullopt, AnimKept{}});
     }
     records_ = std::move(kept);
 }

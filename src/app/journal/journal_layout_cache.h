@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/anim/anim_kept.h"
 #include "app/gui/text_layout.h"
 #include "app/journal/journal_layout.h"
 #include "app/markup/layout_job.h"
@@ -60,6 +61,9 @@ public:
         return *r.laid_out;
     }
 
+    // What an animated entry keeps between frames.
+    AnimKept& anim_kept(std::size_t index) { return records_[index].anim; }
+
     // How many layouts were made since the start (for tests and benchmarks).
     std::size_t layouts_made() const { return layouts_made_; }
 
@@ -81,6 +85,7 @@ private:
         std::optional<LineMeasure> measure;
         std::optional<std::string> plain;
         std::optional<LaidOutText> laid_out;
+        AnimKept anim;
     };
     std::vector<Record> records_;
     std::size_t layouts_made_ = 0;

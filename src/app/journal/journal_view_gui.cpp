@@ -236,7 +236,7 @@ void draw_journal_view(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
         if (margins.left > 0) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + margins.left);
         if (const auto* anim = std::get_if<AnimEntry>(&entry)) {
             // The block takes the column left of the margin.
-            if (draw_anim_entry(app, gui, *anim, plan.now)) animating = true;
+            if (draw_anim_entry(app, gui, *anim, layouts.anim_kept(i), plan.now)) animating = true;
             continue;
         }
         const auto make_job = [&](LayoutJob& job) {

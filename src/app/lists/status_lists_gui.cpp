@@ -1,9 +1,13 @@
 #include "app/lists/status_lists_gui.h"
 
+#include <map>
+#include <string>
+
 #include <imgui.h>
 
 #include "app/client_app.h"
 #include "app/gui/boxes_gui.h"
+#include "app/gui/kept_form.h"
 #include "app/gui/layout_job_gui.h"
 
 namespace orlune {
@@ -25,7 +29,12 @@ void draw_list_box(const ClientApp& app, GuiFrame& gui, const ListBox& box) {
                                  std::nullopt, false, std::nullopt});
     title.wrap_width = ImGui::GetContentRegionAvail().x;
     draw_layout_job(fonts, title);
-    draw_panel_text(app, fonts, box.text, PanelTextNodes{gui.tree, group});
+    // Each box keeps its laid-out text until the list, the width or the
+    // style change; the titles are fixed, so the boxes are few.
+    static std::map<std::string, KeptForm<PanelTextKey, PanelForm>> kept;
+    const PanelTextKey key = panel_text_key(app, fonts, box.text);
+    const PanelForm& form = kept[box.title].get(key, [&] { return make_panel_form(app, fonts, box.text, key); });
+    draw_panel_form(fonts, form, PanelTextNodes{gui.tree, group});
     if (ImGui::GetCursorPosY() < top + box.min_height) {
         ImGui::SetCursorPosY(top + box.min_height);
         ImGui::Dummy(ImVec2(1.0f, 0.0f));

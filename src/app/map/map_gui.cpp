@@ -10,25 +10,30 @@
 #include "app/client_app.h"
 #include "app/gui/gui_fonts.h"
 #include "app/map/map_scene.h"
+#include "app/map/map_scene_cache.h"
 
 namespace orlune {
 namespace {
 
-ImVec2 im(Vec2 p) { return {p.x, p.y}; }
+// Shapes are kept relative to the scene's corner; `at` is where it is drawn.
+struct Place {
+    ImVec2 at;
+    ImVec2 operator()(Vec2 p) const { return {at.x + p.x, at.y + p.y}; }
+};
 
-std::vector<ImVec2> ellipse_points(const MapEllipse& e) {
+std::vector<ImVec2> ellipse_points(const MapEllipse& e, Place im) {
     // Enough segments for a smooth edge at any size the map reaches.
     const int n = std::clamp(static_cast<int>(std::max(e.radii.x, e.radii.y) / 2.0f), 12, 64);
     std::vector<ImVec2> points;
     points.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n);
-        points.push_back({e.centre.x + e.radii.x * std::cos(a), e.centre.y + e.radii.y * std::sin(a)});
+        points.push_back(im({e.centre.x + e.radii.x * std::cos(a), e.centre.y + e.radii.y * std::sin(a)}));
     }
     return points;
 }
 
-void paint(ImDrawList& dl, const MapShape& shape) {
+void paint(ImDrawList& dl, const MapShape& shape, Place im) {
     if (const auto* p = std::get_if<MapPolygon>(&shape)) {
         ImVec2 points[4];
         for (std::size_t i = 0; i < 4; ++i) points[i] = im(p->points[i]);
@@ -38,7 +43,7 @@ void paint(ImDrawList& dl, const MapShape& shape) {
         if (c->fill) dl.AddCircleFilled(im(c->centre), c->radius, to_imu32(*c->fill));
         if (c->outline) dl.AddCircle(im(c->centre), c->radius, to_imu32(c->outline->color), 0, c->outline->stroke);
     } else if (const auto* e = std::get_if<MapEllipse>(&shape)) {
-        const auto points = ellipse_points(*e);
+        const auto points = ellipse_points(*e, im);
         const int n = static_cast<int>(points.size());
         if (e->fill) dl.AddConvexPolyFilled(points.data(), n, to_imu32(*e->fill));
         if (e->outline) {
@@ -71,7 +76,9 @@ bool draw_map(ClientApp& app) {
     const ScreenRect area{at.x, at.y, at.x + size.x, at.y + size.y};
     ImDrawList& dl = *ImGui::GetWindowDrawList();
     dl.PushClipRect(ImVec2(area.x0, area.y0), ImVec2(area.x1, area.y1), true);
-    for (const auto& shape : build_map_scene(map, area)) paint(dl, shape);
+    // The window has one map: its scene stays until what it shows changes.
+    static MapSceneCache scenes;
+    for (const auto& shape : scenes.scene(map, size.x, size.y)) paint(dl, shape, Place{at});
     dl.PopClipRect();
     return dock;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct BookData {
     // The text column's width at the previous frame.
     float reader_width = 500.0f;
     bool open = false;
+    // Changes whenever a book replaces this one, so the reader knows when to
+    // lay its chapter out again.
+    std::uint64_t revision = 0;
 };
 
 }  // namespace orlune

@@ -13,6 +13,9 @@ struct MapData {
     std::uint32_t rotation = 0;
     // Colour mode: false "3D", true "markers".
     bool markers = false;
+    // Changes whenever `rooms` is replaced, so what is made from the rooms
+    // knows when to be made again.
+    std::uint64_t revision = 0;
 };
 
 }  // namespace orlune
