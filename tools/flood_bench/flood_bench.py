@@ -2,17 +2,30 @@
 a flood of coloured game lines, measured from /proc.
 
     xvfb-run -a -s "-screen 0 1024x768x24" /usr/bin/python3 tools/flood_bench/flood_bench.py \\
-        --client build/test/orlune [--lines 100000] [--mode burst|trickle|batch] [--screen-reader]
+        --client build/test/orlune [--lines 100000] [--mode burst|trickle|segment|batch] [--screen-reader]
+    … --measure startup                     # CPU and seconds until the started client is still
+    … --measure idle --state anim|alarm|welcome-offline|minimised
+    … --at-bridge                           # the accessibility bridge on (run under dbus-run-session)
 
 Modes: burst writes every text frame at once; trickle writes them at --rate
-frames a second; batch sends zstd batches of 500 lines. The client runs at
-800×600 in the game view. The report gives the client's CPU seconds per
-100,000 lines by thread (GUI, network, drawing: the software renderer's
-threads, and the rest), the frames drawn during the flood (less those of the
-same session without a flood), the wall time until the client's CPU settles,
-its peak RSS, whether every line arrived (the client's own count at exit,
-and the journal's last entry), and what the client does in the seconds after
-the flood (CPU and frames: nothing is expected but the clock's minute).
+frames a second; segment writes each frame alone with Nagle off, at --rate
+frames a second, so each line comes in its own TCP segment; batch sends zstd
+batches of 500 lines. The client runs at 800×600 in the game view. The
+report gives the client's CPU seconds per 100,000 lines by thread (GUI,
+network, drawing: the software renderer's threads, and the rest), the frames
+drawn during the flood (less those of the same session without a flood), the
+wall time until the client's CPU settles, its peak RSS, whether every line
+arrived (the client's own count at exit, and the journal's last entry), and
+what the client does in the seconds after the flood (CPU and frames:
+nothing is expected but the clock's minute).
+
+The start-up measure counts the whole process (threads that have ended
+too, such as the voice listing's) from its start until its CPU stays still,
+with an empty user data folder and then again with the one the first run
+left. The idle measure puts the client in one state and counts its CPU over
+ten seconds: a looping animation in the game view, an alarm, the welcome
+screen with the server down, or the window unmapped (what minimising leaves
+without a window manager) with the animation and the alarm both on.
 """
 import argparse
 import asyncio
@@ -20,6 +33,7 @@ import json
 import os
 import random
 import re
+import socket
 import sys
 import tempfile
 import threading
@@ -31,12 +45,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "demo_server"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "fixtures"))
 from gui_session import Client, client_env, xdotool  # noqa: E402
-from content import theme  # noqa: E402
+from content import anim_spec, theme  # noqa: E402
 from wire import cmd, encode_batch  # noqa: E402
 
 COLOURS = ["#ff5f5f", "#3fd0a0", "#f0c040", "#80a0ff", "#d080ff"]
 BATCH = 500
 IDLE_SECONDS = 5.0
+STATE_SECONDS = 10.0
 
 
 def flood_lines(count):
@@ -84,12 +99,21 @@ class FloodServer:
         return f"ws://127.0.0.1:{port}/"
 
     async def session(self, ws, *_):
+        self.ws = ws
         await ws.send(cmd("theme", **theme(self.screen_reader)))
         async for message in ws:
             if isinstance(message, str) and message.startswith('&REQ{"op":"voices"'):
                 self.voice_lists += 1
             elif isinstance(message, str) and not message.startswith("&REQ"):
                 await self.flood(ws)
+
+    def send(self, *messages):
+        """Sends messages from the benchmark's thread."""
+        async def sending():
+            for m in messages:
+                await self.ws.send(m)
+
+        asyncio.run_coroutine_threadsafe(sending(), self.loop).result(10)
 
     async def flood(self, ws):
         self.flood_start = time.monotonic()
@@ -100,6 +124,17 @@ class FloodServer:
                 await ws.send(encode_batch(self.lines[i:i + BATCH]))
         elif self.mode == "burst":
             transport.write(b"".join(text_frame(line) for line in self.lines))
+        elif self.mode == "segment":
+            # One send, so one segment, a frame; a pause every millisecond's
+            # worth of them.
+            transport.get_extra_info("socket").setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+            step = max(1, self.rate // 1000)
+            start = time.monotonic()
+            for i, line in enumerate(self.lines):
+                transport.write(text_frame(line))
+                if (i + 1) % step == 0:
+                    delay = start + (i + 1) / self.rate - time.monotonic()
+                    await asyncio.sleep(max(0.0, delay))
         else:
             frames = [text_frame(line) for line in self.lines]
             step = max(1, self.rate // 200)  # 200 writes a second
@@ -145,6 +180,14 @@ def threads_cpu(pid):
     return totals
 
 
+def process_cpu(pid):
+    """The whole process's CPU seconds, ended threads included."""
+    tick = os.sysconf("SC_CLK_TCK")
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / tick
+
+
 def settle(cpu_seconds, quiet, timeout):
     """Waits until cpu_seconds() stays put for `quiet` seconds; returns when
     it last moved."""
@@ -177,26 +220,46 @@ def peak_rss_mib(pid):
     return 0.0
 
 
-def run(args, lines):
-    """One session: returns the figures of its flood."""
+def new_work(work=None):
+    """The client's home: a fresh one at 800×600, or `work` as it was left."""
+    if work:
+        return work
     work = tempfile.mkdtemp(prefix="orlune-flood-")
     store = os.path.join(work, "data", "Orlune", "settings.json")
     os.makedirs(os.path.dirname(store))
     with open(store, "w", encoding="utf-8") as f:
         json.dump({"window": json.dumps({"x": 0, "y": 0, "width": 800, "height": 600})}, f)
+    return work
+
+
+def start_client(args, url, work):
+    extra = {"ORLUNE_LOG": "info"}
+    if not args.at_bridge:
+        extra["NO_AT_BRIDGE"] = "1"
+    return Client(args.client, client_env(url, work, **extra), work)
+
+
+def enter_game(client, server):
+    """Into the game view, once the start-up work is over: the voice listing,
+    reported again once done, then whatever settles after it."""
+    window = client.find_window(30)
+    xdotool("windowfocus", window)
+    time.sleep(2.0)
+    xdotool("key", "Return")  # the welcome screen's button: into the game view
+    deadline = time.monotonic() + 20
+    while server.voice_lists < 2 and time.monotonic() < deadline:
+        time.sleep(0.1)
+    settle(lambda: sum(v for k, v in threads_cpu(client.pid).items() if ":" not in k), 1.5, 30)
+    return window
+
+
+def run(args, lines):
+    """One session: returns the figures of its flood."""
+    work = new_work()
     server = FloodServer(lines, args.mode, args.rate, args.screen_reader)
-    client = Client(args.client, client_env(server.url, work, ORLUNE_LOG="info", NO_AT_BRIDGE="1"), work)
+    client = start_client(args, server.url, work)
     try:
-        window = client.find_window(30)
-        xdotool("windowfocus", window)
-        time.sleep(2.0)
-        xdotool("key", "Return")  # the welcome screen's button: into the game view
-        # Start-up work ends before the measure starts: the voice listing,
-        # reported again once done, then whatever settles after it.
-        deadline = time.monotonic() + 20
-        while server.voice_lists < 2 and time.monotonic() < deadline:
-            time.sleep(0.1)
-        settle(lambda: sum(v for k, v in threads_cpu(client.pid).items() if ":" not in k), 1.5, 30)
+        enter_game(client, server)
         before = threads_cpu(client.pid)
         xdotool("type", "--delay", "20", "flood")
         xdotool("key", "Return")
@@ -232,16 +295,127 @@ def run(args, lines):
         server.close()
 
 
+def run_startup(args, work):
+    """One start: the process's CPU and the seconds until it stays still."""
+    server = FloodServer([], "burst", args.rate, args.screen_reader)
+    start = time.monotonic()
+    client = start_client(args, server.url, work)
+    try:
+        client.find_window(30)
+        still = settle(lambda: process_cpu(client.pid), 1.5, 60)
+        cpu = process_cpu(client.pid)
+        # What the background work costs later on, once the window is idle.
+        time.sleep(STATE_SECONDS)
+        later = process_cpu(client.pid) - cpu
+        assert client.close() == 0, "the client did not close cleanly: " + client.log()
+        return {"cpu": cpu, "idle_after": still - start, "later": later}
+    finally:
+        client.stop()
+        server.close()
+
+
+def closed_port_url():
+    """A loopback address where nothing listens."""
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        port = s.getsockname()[1]
+    return f"ws://127.0.0.1:{port}/"
+
+
+def run_state(args):
+    """One state held still: the CPU over STATE_SECONDS, by thread kind."""
+    work = new_work()
+    server = FloodServer([], "burst", args.rate, args.screen_reader)
+    url = closed_port_url() if args.state == "welcome-offline" else server.url
+    client = start_client(args, url, work)
+    try:
+        if args.state == "welcome-offline":
+            client.find_window(30)
+            settle(lambda: process_cpu(client.pid), 1.5, 60)
+        else:
+            window = enter_game(client, server)
+            # A Return pressed before the server was online stays on the
+            # welcome screen; in the game view it sends an empty line.
+            xdotool("key", "Return")
+            time.sleep(1.0)
+            if args.state in ("anim", "minimised"):
+                server.send(cmd("anim", **anim_spec("wave", 1, "boucle")))
+            if args.state in ("alarm", "minimised"):
+                server.send(cmd("alarm", title="Incendie", message="Le port brûle."))
+            if args.state == "minimised":
+                xdotool("windowunmap", window)
+            time.sleep(2.0)
+        before, total = threads_cpu(client.pid), process_cpu(client.pid)
+        time.sleep(STATE_SECONDS)
+        after, total_after = threads_cpu(client.pid), process_cpu(client.pid)
+        assert client.close() == 0, "the client did not close cleanly: " + client.log()
+        per = {k: after[k] - before.get(k, 0.0) for k in ("gui", "network", "drawing", "other")}
+        return {"total": total_after - total, **per}
+    finally:
+        client.stop()
+        server.close()
+
+
+def bridge_note(args):
+    return "accessibility bridge on" if args.at_bridge else "accessibility bridge off"
+
+
+def main_startup(args):
+    print(f"start-up ({bridge_note(args)}):")
+    for round_ in range(args.repeat):
+        work = new_work()
+        for label in ("empty user data folder", "as the first start left it"):
+            r = run_startup(args, work)
+            print(f"  round {round_ + 1}, {label}: {r['cpu']:.2f} CPU-s, still after {r['idle_after']:.2f} s; "
+                  f"then {r['later']:.2f} CPU-s in the next {STATE_SECONDS:.0f} s")
+    return 0
+
+
+def main_state(args):
+    print(f"idle, {args.state}{', screen-reader theme' if args.screen_reader else ''} ({bridge_note(args)}):")
+    for round_ in range(args.repeat):
+        r = run_state(args)
+        share = 100.0 * r["total"] / STATE_SECONDS
+        print(f"  round {round_ + 1}: {r['total']:.2f} CPU-s in {STATE_SECONDS:.0f} s ({share:.1f} % of a core): "
+              f"GUI {r['gui']:.2f}, drawing {r['drawing']:.2f}, network {r['network']:.2f}, other {r['other']:.2f}")
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--client", required=True)
     parser.add_argument("--lines", type=int, default=100000)
-    parser.add_argument("--mode", choices=["burst", "trickle", "batch"], default="burst")
-    parser.add_argument("--rate", type=int, default=40000, help="frames a second in trickle mode")
+    parser.add_argument("--mode", choices=["burst", "trickle", "segment", "batch"], default="burst")
+    parser.add_argument("--rate", type=int, default=40000, help="frames a second in trickle and segment modes")
     parser.add_argument("--screen-reader", action="store_true", help="the server turns the screen-reader theme on")
+    parser.add_argument("--measure", choices=["flood", "startup", "idle"], default="flood")
+    parser.add_argument("--state", choices=["anim", "alarm", "welcome-offline", "minimised"], default="anim")
+    parser.add_argument("--repeat", type=int, default=1, help="rounds of the start-up and idle measures")
+    parser.add_argument("--at-bridge", action="store_true",
+                        help="the accessibility bridge on, on a bus of its own (run under dbus-run-session)")
     args = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         sys.exit("flood_bench: no display; run it under xvfb-run")
+    bus = None
+    if args.at_bridge:
+        if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+            sys.exit("flood_bench: --at-bridge needs a session bus; run it under dbus-run-session")
+        from atspi_bus import start_bus
+        bus = start_bus()
+        time.sleep(1.0)
+    try:
+        if args.measure == "startup":
+            return main_startup(args)
+        if args.measure == "idle":
+            return main_state(args)
+        return main_flood(args)
+    finally:
+        if bus:
+            bus.terminate()
+            bus.wait()
+
+
+def main_flood(args):
 
     baseline = run(args, [])
     lines = flood_lines(args.lines)
@@ -250,8 +424,8 @@ def main():
     cpu = flood["cpu"]
     total = cpu["gui"] + cpu["network"] + cpu["drawing"] + cpu["other"]
     frames = None if flood["frames"] is None or baseline["frames"] is None else flood["frames"] - baseline["frames"]
-    print(f"mode {args.mode}{' (rate %d/s)' % args.rate if args.mode == 'trickle' else ''}"
-          f"{', screen-reader theme' if args.screen_reader else ''}: {args.lines} lines")
+    print(f"mode {args.mode}{' (rate %d/s)' % args.rate if args.mode in ('trickle', 'segment') else ''}"
+          f"{', screen-reader theme' if args.screen_reader else ''}, {bridge_note(args)}: {args.lines} lines")
     print(f"  CPU per 100,000 lines: total {total * per:.2f} s, GUI {cpu['gui'] * per:.2f} s, "
           f"network {cpu['network'] * per:.2f} s, drawing {cpu['drawing'] * per:.2f} s, "
           f"other threads {cpu['other'] * per:.2f} s")
