@@ -22,8 +22,8 @@ nothing is expected but the clock's minute).
 The start-up measure counts the whole process (threads that have ended
 too, such as the voice listing's) from its start until its CPU stays still,
 with an empty user data folder and then again with the one the first run
-left. The idle measure puts the client in one state and counts its CPU over
-ten seconds: a looping animation in the game view, an alarm, the welcome
+left. The idle measure puts the client in one state, with no speech server to
+list voices from meanwhile, and counts its CPU over ten seconds: a looping animation in the game view, an alarm, the welcome
 screen with the server down, or the window unmapped (what minimising leaves
 without a window manager) with the animation and the alarm both on.
 """
@@ -87,7 +87,9 @@ class FloodServer:
         self.started = threading.Event()
         self.sent = threading.Event()
         self.flood_start = None
-        self.voice_lists = 0  # the second one comes once the client has listed its voices
+        self.voice_lists = 0  # reports of the client's voices
+        self.voices_known = threading.Event()  # one of them named some
+        self.voices_at = None
         self.loop = asyncio.new_event_loop()
         self.thread = threading.Thread(target=self.loop.run_forever, daemon=True)
         self.thread.start()
@@ -104,6 +106,9 @@ class FloodServer:
         async for message in ws:
             if isinstance(message, str) and message.startswith('&REQ{"op":"voices"'):
                 self.voice_lists += 1
+                if json.loads(message[4:]).get("voices") and not self.voices_known.is_set():
+                    self.voices_at = time.monotonic()
+                    self.voices_known.set()
             elif isinstance(message, str) and not message.startswith("&REQ"):
                 await self.flood(ws)
 
@@ -232,23 +237,29 @@ def new_work(work=None):
     return work
 
 
-def start_client(args, url, work):
+def start_client(args, url, work, speech=True):
     extra = {"ORLUNE_LOG": "info"}
+    if not speech:
+        # A speech server nobody runs: no voice listing in the measure.
+        extra["SPEECHD_ADDRESS"] = "unix_socket:" + os.path.join(work, "pas-de-speechd")
     if not args.at_bridge:
         extra["NO_AT_BRIDGE"] = "1"
     return Client(args.client, client_env(url, work, **extra), work)
 
 
-def enter_game(client, server):
-    """Into the game view, once the start-up work is over: the voice listing,
-    reported again once done, then whatever settles after it."""
+def enter_game(client, server, speech=True):
+    """Into the game view, once the start-up work is over: the voices
+    reported, then whatever settles after it."""
     window = client.find_window(30)
     xdotool("windowfocus", window)
-    time.sleep(2.0)
-    xdotool("key", "Return")  # the welcome screen's button: into the game view
-    deadline = time.monotonic() + 20
-    while server.voice_lists < 2 and time.monotonic() < deadline:
+    # Online once the first report comes; the button then enters the game.
+    deadline = time.monotonic() + 30
+    while server.voice_lists < 1 and time.monotonic() < deadline:
         time.sleep(0.1)
+    time.sleep(0.5)
+    xdotool("key", "Return")  # the welcome screen's button: into the game view
+    if speech:
+        server.voices_known.wait(90)
     settle(lambda: sum(v for k, v in threads_cpu(client.pid).items() if ":" not in k), 1.5, 30)
     return window
 
@@ -302,13 +313,17 @@ def run_startup(args, work):
     client = start_client(args, server.url, work)
     try:
         client.find_window(30)
+        # Still, and the voices known: a client waiting for the speech
+        # server is still too, for a while.
+        if not server.voices_known.wait(90):
+            raise AssertionError("no voices reported: " + client.log())
         still = settle(lambda: process_cpu(client.pid), 1.5, 60)
         cpu = process_cpu(client.pid)
         # What the background work costs later on, once the window is idle.
         time.sleep(STATE_SECONDS)
         later = process_cpu(client.pid) - cpu
         assert client.close() == 0, "the client did not close cleanly: " + client.log()
-        return {"cpu": cpu, "idle_after": still - start, "later": later}
+        return {"cpu": cpu, "idle_after": still - start, "later": later, "voices_after": server.voices_at - start}
     finally:
         client.stop()
         server.close()
@@ -327,17 +342,13 @@ def run_state(args):
     work = new_work()
     server = FloodServer([], "burst", args.rate, args.screen_reader)
     url = closed_port_url() if args.state == "welcome-offline" else server.url
-    client = start_client(args, url, work)
+    client = start_client(args, url, work, speech=False)
     try:
         if args.state == "welcome-offline":
             client.find_window(30)
             settle(lambda: process_cpu(client.pid), 1.5, 60)
         else:
-            window = enter_game(client, server)
-            # A Return pressed before the server was online stays on the
-            # welcome screen; in the game view it sends an empty line.
-            xdotool("key", "Return")
-            time.sleep(1.0)
+            window = enter_game(client, server, speech=False)
             if args.state in ("anim", "minimised"):
                 server.send(cmd("anim", **anim_spec("wave", 1, "boucle")))
             if args.state in ("alarm", "minimised"):
@@ -350,7 +361,9 @@ def run_state(args):
         after, total_after = threads_cpu(client.pid), process_cpu(client.pid)
         assert client.close() == 0, "the client did not close cleanly: " + client.log()
         per = {k: after[k] - before.get(k, 0.0) for k in ("gui", "network", "drawing", "other")}
-        return {"total": total_after - total, **per}
+        summary = [line for line in client.log().splitlines() if "session :" in line]
+        frames = int(summary[-1].split("session :")[1].split()[3]) if summary else None
+        return {"total": total_after - total, "frames": frames, **per}
     finally:
         client.stop()
         server.close()
@@ -366,7 +379,8 @@ def main_startup(args):
         work = new_work()
         for label in ("empty user data folder", "as the first start left it"):
             r = run_startup(args, work)
-            print(f"  round {round_ + 1}, {label}: {r['cpu']:.2f} CPU-s, still after {r['idle_after']:.2f} s; "
+            print(f"  round {round_ + 1}, {label}: {r['cpu']:.2f} CPU-s, voices known after "
+                  f"{r['voices_after']:.2f} s, still after {r['idle_after']:.2f} s; "
                   f"then {r['later']:.2f} CPU-s in the next {STATE_SECONDS:.0f} s")
     return 0
 
@@ -377,7 +391,8 @@ def main_state(args):
         r = run_state(args)
         share = 100.0 * r["total"] / STATE_SECONDS
         print(f"  round {round_ + 1}: {r['total']:.2f} CPU-s in {STATE_SECONDS:.0f} s ({share:.1f} % of a core): "
-              f"GUI {r['gui']:.2f}, drawing {r['drawing']:.2f}, network {r['network']:.2f}, other {r['other']:.2f}")
+              f"GUI {r['gui']:.2f}, drawing {r['drawing']:.2f}, network {r['network']:.2f}, other {r['other']:.2f}; "
+              f"{r['frames']} frames drawn in the whole session")
     return 0
 
 
