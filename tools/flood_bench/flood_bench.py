@@ -9,7 +9,8 @@ a flood of coloured game lines, measured from /proc.
 
 Modes: burst writes every text frame at once; trickle writes them at --rate
 frames a second; segment writes each frame alone with Nagle off, at --rate
-frames a second, so each line comes in its own TCP segment; batch sends zstd
+frames a second with a pause every four, so each line comes in its own TCP
+segment; batch sends zstd
 batches of 500 lines. The client runs at 800×600 in the game view. The
 report gives the client's CPU seconds per 100,000 lines by thread (GUI,
 network, drawing: the software renderer's threads, and the rest), the frames
@@ -33,6 +34,7 @@ import json
 import os
 import random
 import re
+import select
 import socket
 import sys
 import tempfile
@@ -76,6 +78,24 @@ def text_frame(payload):
     else:
         head = bytes([0x81, 127]) + n.to_bytes(8, "big")
     return head + data
+
+
+def write_segments(sock, frames, rate):
+    """One send, so one TCP segment, a frame, Nagle off; paced at `rate`
+    frames a second with a pause every four."""
+    sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+    start = time.perf_counter()
+    for i, frame in enumerate(frames):
+        view = memoryview(frame)
+        while view:
+            try:
+                view = view[sock.send(view):]
+            except BlockingIOError:
+                select.select([], [sock], [], 1.0)
+        if (i + 1) % 4 == 0:
+            delay = start + (i + 1) / rate - time.perf_counter()
+            if delay > 0:
+                time.sleep(delay)
 
 
 class FloodServer:
@@ -130,16 +150,14 @@ class FloodServer:
         elif self.mode == "burst":
             transport.write(b"".join(text_frame(line) for line in self.lines))
         elif self.mode == "segment":
-            # One send, so one segment, a frame; a pause every millisecond's
-            # worth of them.
-            transport.get_extra_info("socket").setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-            step = max(1, self.rate // 1000)
-            start = time.monotonic()
-            for i, line in enumerate(self.lines):
-                transport.write(text_frame(line))
-                if (i + 1) % step == 0:
-                    delay = start + (i + 1) / self.rate - time.monotonic()
-                    await asyncio.sleep(max(0.0, delay))
+            # The event loop sleeps a millisecond at the least: a thread of
+            # its own writes, with pauses of about a tenth of one.
+            frames = [text_frame(line) for line in self.lines]
+            sock = socket.socket(fileno=os.dup(transport.get_extra_info("socket").fileno()))
+            try:
+                await asyncio.get_running_loop().run_in_executor(None, write_segments, sock, frames, self.rate)
+            finally:
+                sock.close()
         else:
             frames = [text_frame(line) for line in self.lines]
             step = max(1, self.rate // 200)  # 200 writes a second
