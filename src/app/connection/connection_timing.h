@@ -1,6 +1,7 @@
 #pragma once
-// When the window repaints while a retry or a connection time-out is
-// pending, so that the connection's timers run.
+// The connection's timing constants shared by its steps, and when the
+// window repaints while a retry or a connection time-out is pending, so that
+// the connection's timers run.
 #include <cmath>
 
 namespace orlune {
@@ -14,5 +15,9 @@ inline double next_second_mark(double deadline, double now) {
     const double mark = deadline - (std::ceil(deadline - now) - 1.0);
     return mark > now ? mark : mark + 1.0;
 }
+
+// A session lost this long after its connection opened had settled: losing
+// it says nothing of the server, so the client tries again at once.
+inline constexpr double kSettledSession = 2.0;
 
 }  // namespace orlune
