@@ -55,9 +55,6 @@ constexpr auto kSetupTimeout = std::chrono::seconds(30);
 constexpr std::size_t kKeptBuffer = 1024 * 1024;
 // Messages handed over at once: one lock and one wake-up for all of them.
 constexpr std::size_t kGroupBytes = 256 * 1024;
-// How long the reader gathers while the window is due to drain anyway: well
-// under a frame, so a line is not held past the frame it would reach.
-constexpr auto kGatherDelay = std::chrono::milliseconds(1);
 
 // Everything below runs on the connection's own thread.
 class Session {
@@ -78,13 +75,13 @@ public:
                 std::shared_ptr<EventQueue> channel)
         requires(!kTls)
         : url_(std::move(url)), options_(options), channel_(std::move(channel)), ioc_(ioc), resolver_(ioc),
-          close_timer_(ioc), gather_timer_(ioc), ws_(ioc) {}
+          close_timer_(ioc), ws_(ioc) {}
 
     SessionImpl(net::io_context& ioc, ssl::context& tls, WsUrl url, WsOptions options,
                 std::shared_ptr<EventQueue> channel)
         requires kTls
         : url_(std::move(url)), options_(options), channel_(std::move(channel)), ioc_(ioc), resolver_(ioc),
-          close_timer_(ioc), gather_timer_(ioc), ws_(ioc, tls) {}
+          close_timer_(ioc), ws_(ioc, tls) {}
 
     void start() override {
         resolver_.async_resolve(url_.host, url_.port,
@@ -209,20 +206,6 @@ private:
             }
             if (!more) break;
         }
-        // The window has yet to drain what it was woken for: lines that come
-        // meanwhile, one TCP segment each, are read together a moment later
-        // rather than one wake-up of this thread each.
-        if (channel_->awaiting_drain()) {
-            gather_timer_.expires_after(kGatherDelay);
-            gather_timer_.async_wait([self = this->shared_from_this()](error_code ec) {
-                if (!ec && !self->done_) self->read_message();
-            });
-            return;
-        }
-        read_message();
-    }
-
-    void read_message() {
         ws_.async_read(buffer_, [self = this->shared_from_this()](error_code ec, std::size_t) {
             self->on_read(ec);
         });
@@ -288,7 +271,6 @@ private:
     void close_socket() {
         resolver_.cancel();
         close_timer_.cancel();
-        gather_timer_.cancel();
         beast::get_lowest_layer(ws_).close();
         // Once dropped, nothing is left to wait for, not even the stream's
         // own time-outs: the loop ends and the thread with it.
@@ -301,7 +283,6 @@ private:
     net::io_context& ioc_;
     tcp::resolver resolver_;
     net::steady_timer close_timer_;
-    net::steady_timer gather_timer_;
     websocket::stream<Layered> ws_;
     beast::flat_buffer buffer_;
     MessagePack pack_;  // messages on their way to the queue

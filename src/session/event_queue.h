@@ -54,8 +54,8 @@ public:
     // wake-up at most; the pack is left empty.
     void push_pack(MessagePack& pack);
 
-    // The GUI was woken and has not drained since: whatever is read now
-    // waits for that drain anyway, so the reader may gather more first.
+    // The GUI was woken and has not drained since: whatever is queued now
+    // goes with that drain, without a wake-up of its own.
     bool awaiting_drain() const;
 
     // Moves events, oldest first, until at least `max_bytes` have moved or
