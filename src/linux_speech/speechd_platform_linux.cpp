@@ -7,7 +7,6 @@
 
 #include "common/log.h"
 #include "common/user_data_dir.h"
-#include "linux_speech/brlapi_braille.h"
 #include "linux_speech/screen_reader_status.h"
 #include "linux_speech/speechd_screen_reader.h"
 #include "linux_speech/speechd_voice.h"
@@ -138,8 +137,7 @@ std::unique_ptr<VoiceEngine> SpeechdPlatform::make_voice_engine() {
 }
 
 std::unique_ptr<ScreenReaderRoute> SpeechdPlatform::make_screen_reader_route() {
-    return std::make_unique<SpeechdScreenReader>(state_->socket_path, std::make_shared<ScreenReaderStatus>(),
-                                                 std::make_unique<BrlapiBraille>());
+    return std::make_unique<SpeechdScreenReader>(state_->socket_path, std::make_shared<ScreenReaderStatus>());
 }
 
 std::vector<proto::VoiceInfo> SpeechdPlatform::available_voices() {
