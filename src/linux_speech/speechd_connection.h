@@ -35,6 +35,8 @@ public:
     bool set_rate(int rate);
     // Names of the voices of the current output module whose language is French.
     std::vector<std::string> french_voice_names();
+    // The output module speaking for this connection; nothing when unknown.
+    std::optional<std::string> output_module();
 
     SPDConnection* raw() { return connection_; }
 

@@ -66,4 +66,12 @@ std::vector<std::string> SpeechdConnection::french_voice_names() {
     return names;
 }
 
+std::optional<std::string> SpeechdConnection::output_module() {
+    char* module = spd_get_output_module(connection_);
+    if (!module) return std::nullopt;
+    std::string name = module;
+    std::free(module);
+    return name;
+}
+
 }  // namespace orlune

@@ -19,6 +19,7 @@
 #include "app/frame/event_batch.h"
 #include "app/frame/frame_gui.h"
 #include "app/frame/frame_pacer.h"
+#include "app/frame/motion_pacing.h"
 #include "app/frame/typing_target.h"
 #include "app/gui/gui_frame.h"
 #include "app/incoming/theme_limits.h"
@@ -27,6 +28,7 @@
 #include "app/model/frame_plan.h"
 #include "app/store/settings_store.h"
 #include "app/store/window_place.h"
+#include "speech/speech_platform.h"
 #include "font_atlas.h"
 #include "sdl_window_shell.h"
 
@@ -36,6 +38,8 @@ namespace {
 constexpr double kSaveEvery = 30.0;
 // ImGui settles hovering and sizes a frame or two after input.
 constexpr int kFramesAfterInput = 2;
+// A wait this long with nothing due is the window at rest.
+constexpr double kIdleWait = 0.5;
 
 std::optional<Key> key_of(const SDL_Keysym& sym) {
     // The digits by place: on a French keyboard the top row types & é " …
@@ -245,6 +249,7 @@ void run_event_loop(const LoopParts& parts) {
     FramePacer pacer(shell.frame_interval());
     double last_save = SdlWindowShell::clock_seconds();
     bool running = true;
+    bool told_idle = false;
 
     while (running) {
         const bool hold_typing = app.input_handoff_pending(SdlWindowShell::clock_seconds());
@@ -252,6 +257,12 @@ void run_event_loop(const LoopParts& parts) {
             const double now = SdlWindowShell::clock_seconds();
             double wait = last_save + kSaveEvery - now;
             if (auto deadline = shell.next_deadline()) wait = std::min(wait, *deadline - now);
+            // Nothing to draw for a while: work that waited for a quiet
+            // window may start.
+            if (wait >= kIdleWait && !told_idle && app.platform.speech) {
+                app.platform.speech->window_idle();
+                told_idle = true;
+            }
             SDL_Event e;
             const int ms = static_cast<int>(std::clamp(std::ceil(wait * 1000.0), 0.0, 3600000.0));
             if (SDL_WaitEventTimeout(&e, ms) && reaches_client(e, parts.a11y, key_gate)) queue.push_back(e);
@@ -302,8 +313,9 @@ void run_event_loop(const LoopParts& parts) {
         if (input.close_requested) SDL_HideWindow(parts.window);
         shell.begin_frame();
         shell.clear_deadline_before(input.time);
-        shell.frame_started(input.time,
-                            (SDL_GetWindowFlags(parts.window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0);
+        // Minimised or hidden, a frame still drains the network, runs the
+        // timers, speaks and feeds the accessibility tree; it draws nothing.
+        const bool shown = (SDL_GetWindowFlags(parts.window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
 
         FramePlan plan = app.update_before_panels(input);
         // After the messages: a theme's new size is drawn sharp in the frame
@@ -349,18 +361,23 @@ void run_event_loop(const LoopParts& parts) {
         draw_frame(app, plan, gui);
 
         ImGui::Render();
-        const ImVec2 display = ImGui::GetIO().DisplaySize;
-        const ImVec2 scale = ImGui::GetIO().DisplayFramebufferScale;
-        glViewport(0, 0, static_cast<int>(display.x * scale.x), static_cast<int>(display.y * scale.y));
-        glClearColor(app.background_color.r / 255.0f, app.background_color.g / 255.0f,
-                     app.background_color.b / 255.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        SDL_GL_SwapWindow(parts.window);
-        ++frames;
-        // The window tests count these to prove that a window at rest draws nothing.
-        log_trace("image {} dessinée", frames);
+        if (shown) {
+            const ImVec2 display = ImGui::GetIO().DisplaySize;
+            const ImVec2 scale = ImGui::GetIO().DisplayFramebufferScale;
+            glViewport(0, 0, static_cast<int>(display.x * scale.x), static_cast<int>(display.y * scale.y));
+            glClearColor(app.background_color.r / 255.0f, app.background_color.g / 255.0f,
+                         app.background_color.b / 255.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+            SDL_GL_SwapWindow(parts.window);
+            ++frames;
+            // The window tests count these to prove that a window at rest draws nothing.
+            log_trace("image {} dessinée", frames);
+        }
         pacer.drew(input.time);
+        // What moves on screen asks for its next frame at its own pace.
+        const ScreenMotion motion = screen_motion(app, plan, shown, shell.take_next_frame_request());
+        if (const auto at = next_motion_frame(motion, input.time, shell.frame_interval())) shell.request_repaint_at(*at);
         if (parts.a11y) parts.a11y->publish(tree);
 
         if (had_input) {

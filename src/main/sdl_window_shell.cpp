@@ -1,5 +1,7 @@
 #include "sdl_window_shell.h"
 
+#include <algorithm>
+
 #include <imgui.h>
 
 #include "app/gui/gui_fonts.h"
@@ -24,23 +26,15 @@ void SdlWindowShell::request_repaint() {
 }
 
 void SdlWindowShell::request_repaint_after(double seconds) {
-    const double at = clock_seconds() + std::max(0.0, seconds);
+    request_repaint_at(clock_seconds() + std::max(0.0, seconds));
+}
+
+void SdlWindowShell::request_repaint_at(double at) {
     std::lock_guard lock(mutex_);
     if (!deadline_ || at < *deadline_) deadline_ = at;
 }
 
-void SdlWindowShell::request_next_frame() {
-    std::lock_guard lock(mutex_);
-    if (!shown_) return;
-    const double at = frame_start_ + frame_interval_;
-    if (!deadline_ || at < *deadline_) deadline_ = at;
-}
-
-void SdlWindowShell::frame_started(double now, bool shown) {
-    std::lock_guard lock(mutex_);
-    frame_start_ = now;
-    shown_ = shown;
-}
+void SdlWindowShell::request_next_frame() { next_frame_asked_ = true; }
 
 void SdlWindowShell::set_title(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 

@@ -28,9 +28,11 @@ public:
     // When the next frame is due, on clock_seconds().
     std::optional<double> next_deadline();
     void clear_deadline_before(double now);
-    // When this frame started, and whether anyone can see it: a hidden or
-    // minimised window takes no animation frames.
-    void frame_started(double now, bool shown);
+    // A frame at `at` (on clock_seconds()) at the latest.
+    void request_repaint_at(double at);
+    // Whether the frame just drawn asked for the next one (a playing
+    // animation); the loop decides when it comes.
+    bool take_next_frame_request() { return next_frame_asked_.exchange(false); }
     static double clock_seconds();
     // One display refresh, or a 60th of a second where it is not known.
     double frame_interval() const { return frame_interval_; }
@@ -41,10 +43,9 @@ private:
     std::atomic<bool> wake_pending_{false};
     std::mutex mutex_;
     std::optional<double> deadline_;
-    double frame_start_ = 0.0;
-    bool shown_ = true;
-    // Shortest time between animation frames: the display's refresh when
-    // the swap waits for it, else a sixtieth of a second.
+    std::atomic<bool> next_frame_asked_{false};
+    // The display's refresh when the swap waits for it, else a sixtieth of
+    // a second.
     double frame_interval_ = 1.0 / 60.0;
 };
 

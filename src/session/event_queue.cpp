@@ -21,18 +21,21 @@ void EventQueue::wake() {
 }
 
 void EventQueue::push(WsEvent event) {
+    bool wake_now = false;
     {
         std::lock_guard lock(mutex_);
         if (finished_) return;
         if (event.kind == WsEvent::Kind::Error || event.kind == WsEvent::Kind::Closed) finished_ = true;
         bytes_ += weight(event);
         items_.push_back(Item{std::move(event), {}});
+        wake_now = !std::exchange(woken_, true);
     }
-    wake();
+    if (wake_now) wake();
 }
 
 void EventQueue::push_pack(MessagePack& pack) {
     if (pack.empty()) return;
+    bool wake_now = false;
     {
         std::lock_guard lock(mutex_);
         if (finished_) {
@@ -41,9 +44,15 @@ void EventQueue::push_pack(MessagePack& pack) {
         }
         bytes_ += pack.weight();
         items_.push_back(Item{{}, std::move(pack)});
+        wake_now = !std::exchange(woken_, true);
     }
     pack = {};
-    wake();
+    if (wake_now) wake();
+}
+
+bool EventQueue::awaiting_drain() const {
+    std::lock_guard lock(mutex_);
+    return woken_;
 }
 
 void EventQueue::drain(std::vector<WsEvent>& out, std::size_t max_bytes) {
@@ -51,6 +60,7 @@ void EventQueue::drain(std::vector<WsEvent>& out, std::size_t max_bytes) {
     taken_.clear();
     {
         std::lock_guard lock(mutex_);
+        woken_ = false;
         std::size_t moved = 0;
         while (head_ < items_.size() && moved < max_bytes) {
             const std::size_t w = weight(items_[head_]);

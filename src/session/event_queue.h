@@ -46,12 +46,17 @@ public:
     EventQueue(std::size_t capacity, std::function<void()> wake);
 
     // Queued, then the GUI is woken (outside the lock, so the wake-up may
-    // drain at once). Nothing is queued once the queue is closed, nor after
-    // an error or a close event.
+    // drain at once) unless it was woken since it last drained: one wake-up
+    // brings everything queued until that drain. Nothing is queued once the
+    // queue is closed, nor after an error or a close event.
     void push(WsEvent event);
     // The same for the messages of a pack, under one lock and with one
-    // wake-up; the pack is left empty.
+    // wake-up at most; the pack is left empty.
     void push_pack(MessagePack& pack);
+
+    // The GUI was woken and has not drained since: whatever is queued now
+    // goes with that drain, without a wake-up of its own.
+    bool awaiting_drain() const;
 
     // Moves events, oldest first, until at least `max_bytes` have moved or
     // none are left; a reader held back by a full queue is let go once the
@@ -95,6 +100,7 @@ private:
     std::vector<Item> taken_;  // the GUI thread's, kept for its storage
     std::size_t bytes_ = 0;
     bool finished_ = false;  // an error or a close was queued, or closed
+    bool woken_ = false;     // woken since the last drain
     bool closed_ = false;    // the ends are gone
     std::function<void()> resume_;
     // Held while the wake-up runs, so `close` can wait for one in flight.

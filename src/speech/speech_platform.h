@@ -27,6 +27,9 @@ public:
     // The installed French voices. Never blocks: empty until the background
     // enumeration has finished.
     virtual std::vector<proto::VoiceInfo> available_voices() = 0;
+    // The window has nothing to do for now: background work that can wait
+    // may start.
+    virtual void window_idle() {}
 };
 
 // The real services of the system the client runs on.

@@ -129,8 +129,10 @@ def main():
         print(f"over 1.5 s: idle {idle_frames} frames and {idle:.3f} s of CPU, pulsing {pulsing_frames} frames "
               f"and {pulsing:.3f} s, after {after_frames} frames and {idle_after:.3f} s")
         assert idle_frames == 0 and after_frames == 0, "the idle window draws frames"
-        # One every 50 ms while the banner pulses: most of 30 under load.
-        assert pulsing_frames >= 10, f"the pulse drew {pulsing_frames} frames in 1.5 s"
+        # One a step while the banner pulses, five a second: 7 or 8 in 1.5 s,
+        # never faster than its colour changes; a step or two may be late
+        # under load.
+        assert 5 <= pulsing_frames <= 9, f"the pulse drew {pulsing_frames} frames in 1.5 s"
         assert pulsing > 4 * max(idle, idle_after, 0.01), "the pulse does not repaint, or the idle window does"
         assert [t for t in s.demo.texts() if "alarm_stop" in t] == stopped
         assert s.client.close() == 0, "the client did not close cleanly: " + s.client.log()

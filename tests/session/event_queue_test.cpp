@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ TEST(EventQueue, DrainTakesWhatWasAskedForInOrderAndKeepsTheRest) {
     int wakes = 0;
     EventQueue queue(1 << 20, [&] { ++wakes; });
     for (char c = 'a'; c <= 'j'; ++c) queue.push(text(1000, c));
-    EXPECT_EQ(wakes, 10);
+    EXPECT_EQ(wakes, 1);  // the window is due to drain after the first
 
     std::vector<WsEvent> out;
     queue.drain(out, 2500);  // three events reach it
@@ -42,15 +43,17 @@ TEST(EventQueue, APackGoesInWithOneWakeUpAndComesOutAsItsMessages) {
     pack.add(Kind::Text, "bb");
     pack.add(Kind::Binary, std::string("\0c", 2));
     pack.add(Kind::Text, "");
+    std::vector<WsEvent> first;
+    queue.drain(first);
     queue.push_pack(pack);
     EXPECT_TRUE(pack.empty());
     EXPECT_EQ(wakes, 2);
     queue.push_pack(pack);  // an empty pack wakes nobody
     EXPECT_EQ(wakes, 2);
     queue.push(text(1, 'd'));
-    EXPECT_EQ(queue.pending_bytes(), 3 + 2 + 2 + 0 + 1 + 5 * 64u);
+    EXPECT_EQ(queue.pending_bytes(), 2 + 2 + 0 + 1 + 4 * 64u);
 
-    std::vector<WsEvent> out;
+    std::vector<WsEvent> out = std::move(first);
     queue.drain(out);
     ASSERT_EQ(out.size(), 5u);
     const std::vector<std::pair<Kind, std::string>> want = {
@@ -69,6 +72,37 @@ TEST(EventQueue, APackGoesInWithOneWakeUpAndComesOutAsItsMessages) {
     queue.drain(out);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].kind, Kind::Closed);
+}
+
+TEST(EventQueue, OneWakeUpUntilTheWindowDrains) {
+    // A window already due to drain is not woken again: the drain takes
+    // everything queued meanwhile. The reader may gather while it waits.
+    int wakes = 0;
+    EventQueue queue(1 << 20, [&] { ++wakes; });
+    EXPECT_FALSE(queue.awaiting_drain());
+    std::vector<WsEvent> out;
+    MessagePack pack;
+    const struct Step {
+        const char* what;
+        std::function<void()> run;
+        int wakes;
+        bool awaiting;
+    } steps[] = {
+        {"first line", [&] { queue.push(text(5, 'a')); }, 1, true},
+        {"more before the drain", [&] { queue.push(text(5, 'b')); }, 1, true},
+        {"a pack before the drain", [&] { pack.add(Kind::Text, "c"); queue.push_pack(pack); }, 1, true},
+        {"the drain", [&] { queue.drain(out); }, 1, false},
+        {"an empty drain", [&] { queue.drain(out); }, 1, false},
+        {"a pack after it", [&] { pack.add(Kind::Text, "d"); queue.push_pack(pack); }, 2, true},
+        {"the end after it", [&] { queue.push(WsEvent{Kind::Closed, {}}); }, 2, true},
+        {"the last drain", [&] { queue.drain(out); }, 2, false},
+    };
+    for (const auto& step : steps) {
+        step.run();
+        EXPECT_EQ(wakes, step.wakes) << step.what;
+        EXPECT_EQ(queue.awaiting_drain(), step.awaiting) << step.what;
+    }
+    EXPECT_EQ(out.size(), 5u) << "nothing lost";
 }
 
 TEST(EventQueue, AFullQueueResumesItsReaderOnceWhenHalfEmpty) {

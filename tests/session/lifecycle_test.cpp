@@ -234,12 +234,38 @@ TEST(Lifecycle, SuspendPushesTimersBackButNeverBeyondOneWait) {
     }
 }
 
-TEST(Lifecycle, PendingTimersAskForARepaintEveryFifthOfASecond) {
-    Rig rig;
-    rig.frame(0.0);
-    rig.frame(1.0);
-    EXPECT_THAT(rig.shell->delays, ::testing::Each(0.2));
-    EXPECT_FALSE(rig.shell->delays.empty());
+TEST(Lifecycle, PendingTimersWakeOnTheSecondMarksBeforeTheirDeadline) {
+    // Where the welcome screen's count of seconds changes, never more than a
+    // second apart (a longer gap means the machine slept), never after the
+    // deadline.
+    struct Case {
+        const char* what;
+        ConnState state;
+        double now;
+        double deadline;
+        double delay;
+    };
+    const Case cases[] = {
+        {"retry in 7.5 s", ConnState::Offline, 10.0, 17.5, 0.5},
+        {"retry in 2 s", ConnState::Offline, 10.0, 12.0, 1.0},
+        {"retry in 0.3 s", ConnState::Offline, 10.0, 10.3, 0.3},
+        {"time-out in 5.25 s", ConnState::Connecting, 10.0, 15.25, 0.25},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        rig.frame(9.9);
+        rig.app->conn_state = c.state;
+        if (c.state == ConnState::Offline) {
+            rig.app->connection.reset();
+            rig.app->retry_at = c.deadline;
+        } else {
+            rig.app->connect_deadline = c.deadline;
+        }
+        rig.shell->delays.clear();
+        rig.app->connection_timers(c.now);
+        ASSERT_EQ(rig.shell->delays.size(), 1u) << c.what;
+        EXPECT_NEAR(rig.shell->delays[0], c.delay, 1e-9) << c.what;
+    }
 }
 
 TEST(Lifecycle, EveryWayIntoOfflineAsksForTheFrameThatRetries) {

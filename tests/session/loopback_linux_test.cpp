@@ -268,7 +268,7 @@ protected:
     }
 };
 
-TEST_F(Client, EventsArriveInOrderAndEachWakesTheWindow) {
+TEST_F(Client, EventsArriveInOrderAndWakeTheWindow) {
     auto o = open(server_->url("plain"));
     // Queued before the opening completes, sent after it.
     o.connection.sender->send_text("un");
@@ -277,7 +277,9 @@ TEST_F(Client, EventsArriveInOrderAndEachWakesTheWindow) {
     EXPECT_THAT(kinds(events), ElementsAre(Kind::Opened, Kind::Text, Kind::Closed));
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[1].data, "reçu:un");
-    EXPECT_EQ(*o.wakes, 3);
+    // Events that come before the window drains share its wake-up.
+    EXPECT_GE(*o.wakes, 1);
+    EXPECT_LE(*o.wakes, 3);
 }
 
 TEST_F(Client, FramesWrittenInOnePieceArriveWholeAndInOrder) {

@@ -176,6 +176,38 @@ TEST(SpeechDispatcherSmoke, SpeaksFrenchThroughARealDaemon) {
     EXPECT_GT(loudest_sample(daemon.wav()), 1000) << "the samples are not silent";
 }
 
+TEST(SpeechDispatcherSmoke, KeptVoiceListServesAtOnceAndIsListedAgainOnceIdle) {
+    auto program = find_program("speech-dispatcher");
+    if (!program) GTEST_SKIP() << "speech-dispatcher is not installed";
+
+    PrivateDaemon daemon(*program);
+    ASSERT_TRUE(daemon.wait_for_socket());
+    auto probe = SpeechdConnection::open(daemon.socket(), false);
+    ASSERT_TRUE(probe);
+    const auto key = speechd_voice_list_key(**probe);
+    ASSERT_TRUE(key);
+    const fs::path file = fs::path(daemon.socket()).parent_path() / "voix.txt";
+    ASSERT_TRUE(save_voice_list(file, *key, {"Voix gardée", "Autre voix"}));
+
+    SpeechdPlatform platform(daemon.socket(), file);
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (platform.available_voices().empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(20ms);
+    }
+    const std::vector<proto::VoiceInfo> kept{{"Voix gardée", true}, {"Autre voix", true}};
+    EXPECT_EQ(platform.available_voices(), kept) << "the kept list, before any listing";
+    EXPECT_FALSE(platform.wait_ready(1.0)) << "no listing while the window is busy";
+
+    platform.window_idle();
+    ASSERT_TRUE(platform.wait_ready(120.0));
+    const auto listed = platform.available_voices();
+    ASSERT_FALSE(listed.empty()) << "espeak-ng lists French voices";
+    EXPECT_NE(listed, kept);
+    std::vector<std::string> names;
+    for (const auto& v : listed) names.push_back(v.name);
+    EXPECT_EQ(load_voice_list(file, *key), names) << "the new list is kept for the next start";
+}
+
 }  // namespace
 }  // namespace orlune
 #endif

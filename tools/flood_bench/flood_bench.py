@@ -2,17 +2,31 @@
 a flood of coloured game lines, measured from /proc.
 
     xvfb-run -a -s "-screen 0 1024x768x24" /usr/bin/python3 tools/flood_bench/flood_bench.py \\
-        --client build/test/orlune [--lines 100000] [--mode burst|trickle|batch] [--screen-reader]
+        --client build/test/orlune [--lines 100000] [--mode burst|trickle|segment|batch] [--screen-reader]
+    … --measure startup                     # CPU and seconds until the started client is still
+    … --measure idle --state anim|alarm|welcome-offline|minimised
+    … --at-bridge                           # the accessibility bridge on (run under dbus-run-session)
 
 Modes: burst writes every text frame at once; trickle writes them at --rate
-frames a second; batch sends zstd batches of 500 lines. The client runs at
-800×600 in the game view. The report gives the client's CPU seconds per
-100,000 lines by thread (GUI, network, drawing: the software renderer's
-threads, and the rest), the frames drawn during the flood (less those of the
-same session without a flood), the wall time until the client's CPU settles,
-its peak RSS, whether every line arrived (the client's own count at exit,
-and the journal's last entry), and what the client does in the seconds after
-the flood (CPU and frames: nothing is expected but the clock's minute).
+frames a second; segment writes each frame alone with Nagle off, at --rate
+frames a second with a pause every four, so each line comes in its own TCP
+segment; batch sends zstd
+batches of 500 lines. The client runs at 800×600 in the game view. The
+report gives the client's CPU seconds per 100,000 lines by thread (GUI,
+network, drawing: the software renderer's threads, and the rest), the frames
+drawn during the flood (less those of the same session without a flood), the
+wall time until the client's CPU settles, its peak RSS, whether every line
+arrived (the client's own count at exit, and the journal's last entry), and
+what the client does in the seconds after the flood (CPU and frames:
+nothing is expected but the clock's minute).
+
+The start-up measure counts the whole process (threads that have ended
+too, such as the voice listing's) from its start until its CPU stays still,
+with an empty user data folder and then again with the one the first run
+left. The idle measure puts the client in one state, with no speech server to
+list voices from meanwhile, and counts its CPU over ten seconds: a looping animation in the game view, an alarm, the welcome
+screen with the server down, or the window unmapped (what minimising leaves
+without a window manager) with the animation and the alarm both on.
 """
 import argparse
 import asyncio
@@ -20,6 +34,8 @@ import json
 import os
 import random
 import re
+import select
+import socket
 import sys
 import tempfile
 import threading
@@ -31,12 +47,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "demo_server"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "fixtures"))
 from gui_session import Client, client_env, xdotool  # noqa: E402
-from content import theme  # noqa: E402
+from content import anim_spec, theme  # noqa: E402
 from wire import cmd, encode_batch  # noqa: E402
 
 COLOURS = ["#ff5f5f", "#3fd0a0", "#f0c040", "#80a0ff", "#d080ff"]
 BATCH = 500
 IDLE_SECONDS = 5.0
+STATE_SECONDS = 10.0
 
 
 def flood_lines(count):
@@ -63,6 +80,24 @@ def text_frame(payload):
     return head + data
 
 
+def write_segments(sock, frames, rate):
+    """One send, so one TCP segment, a frame, Nagle off; paced at `rate`
+    frames a second with a pause every four."""
+    sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+    start = time.perf_counter()
+    for i, frame in enumerate(frames):
+        view = memoryview(frame)
+        while view:
+            try:
+                view = view[sock.send(view):]
+            except BlockingIOError:
+                select.select([], [sock], [], 1.0)
+        if (i + 1) % 4 == 0:
+            delay = start + (i + 1) / rate - time.perf_counter()
+            if delay > 0:
+                time.sleep(delay)
+
+
 class FloodServer:
     """Answers the client's requests with silence; on the first line the
     player types ("flood"), sends the flood the way the mode says."""
@@ -72,7 +107,9 @@ class FloodServer:
         self.started = threading.Event()
         self.sent = threading.Event()
         self.flood_start = None
-        self.voice_lists = 0  # the second one comes once the client has listed its voices
+        self.voice_lists = 0  # reports of the client's voices
+        self.voices_known = threading.Event()  # one of them named some
+        self.voices_at = None
         self.loop = asyncio.new_event_loop()
         self.thread = threading.Thread(target=self.loop.run_forever, daemon=True)
         self.thread.start()
@@ -84,12 +121,24 @@ class FloodServer:
         return f"ws://127.0.0.1:{port}/"
 
     async def session(self, ws, *_):
+        self.ws = ws
         await ws.send(cmd("theme", **theme(self.screen_reader)))
         async for message in ws:
             if isinstance(message, str) and message.startswith('&REQ{"op":"voices"'):
                 self.voice_lists += 1
+                if json.loads(message[4:]).get("voices") and not self.voices_known.is_set():
+                    self.voices_at = time.monotonic()
+                    self.voices_known.set()
             elif isinstance(message, str) and not message.startswith("&REQ"):
                 await self.flood(ws)
+
+    def send(self, *messages):
+        """Sends messages from the benchmark's thread."""
+        async def sending():
+            for m in messages:
+                await self.ws.send(m)
+
+        asyncio.run_coroutine_threadsafe(sending(), self.loop).result(10)
 
     async def flood(self, ws):
         self.flood_start = time.monotonic()
@@ -100,6 +149,15 @@ class FloodServer:
                 await ws.send(encode_batch(self.lines[i:i + BATCH]))
         elif self.mode == "burst":
             transport.write(b"".join(text_frame(line) for line in self.lines))
+        elif self.mode == "segment":
+            # The event loop sleeps a millisecond at the least: a thread of
+            # its own writes, with pauses of about a tenth of one.
+            frames = [text_frame(line) for line in self.lines]
+            sock = socket.socket(fileno=os.dup(transport.get_extra_info("socket").fileno()))
+            try:
+                await asyncio.get_running_loop().run_in_executor(None, write_segments, sock, frames, self.rate)
+            finally:
+                sock.close()
         else:
             frames = [text_frame(line) for line in self.lines]
             step = max(1, self.rate // 200)  # 200 writes a second
@@ -145,6 +203,14 @@ def threads_cpu(pid):
     return totals
 
 
+def process_cpu(pid):
+    """The whole process's CPU seconds, ended threads included."""
+    tick = os.sysconf("SC_CLK_TCK")
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / tick
+
+
 def settle(cpu_seconds, quiet, timeout):
     """Waits until cpu_seconds() stays put for `quiet` seconds; returns when
     it last moved."""
@@ -177,27 +243,53 @@ def peak_rss_mib(pid):
     return 0.0
 
 
-def run(args, lines):
-    """One session: returns the figures of its flood."""
+def new_work(work=None, transcript=True):
+    """The client's home: a fresh one at 800×600, or `work` as it was left."""
+    if work:
+        return work
     work = tempfile.mkdtemp(prefix="orlune-flood-")
     store = os.path.join(work, "data", "Orlune", "settings.json")
     os.makedirs(os.path.dirname(store))
     with open(store, "w", encoding="utf-8") as f:
         json.dump({"window": json.dumps({"x": 0, "y": 0, "width": 800, "height": 600}),
-                   "journaux": "non" if args.no_transcript else "oui"}, f)
+                   "journaux": "oui" if transcript else "non"}, f)
+    return work
+
+
+def start_client(args, url, work, speech=True):
+    extra = {"ORLUNE_LOG": "info"}
+    if not speech:
+        # A speech server nobody runs: no voice listing in the measure.
+        extra["SPEECHD_ADDRESS"] = "unix_socket:" + os.path.join(work, "pas-de-speechd")
+    if not args.at_bridge:
+        extra["NO_AT_BRIDGE"] = "1"
+    return Client(args.client, client_env(url, work, **extra), work)
+
+
+def enter_game(client, server, speech=True):
+    """Into the game view, once the start-up work is over: the voices
+    reported, then whatever settles after it."""
+    window = client.find_window(30)
+    xdotool("windowfocus", window)
+    # Online once the first report comes; the button then enters the game.
+    deadline = time.monotonic() + 30
+    while server.voice_lists < 1 and time.monotonic() < deadline:
+        time.sleep(0.1)
+    time.sleep(0.5)
+    xdotool("key", "Return")  # the welcome screen's button: into the game view
+    if speech:
+        server.voices_known.wait(90)
+    settle(lambda: sum(v for k, v in threads_cpu(client.pid).items() if ":" not in k), 1.5, 30)
+    return window
+
+
+def run(args, lines):
+    """One session: returns the figures of its flood."""
+    work = new_work(transcript=not args.no_transcript)
     server = FloodServer(lines, args.mode, args.rate, args.screen_reader)
-    client = Client(args.client, client_env(server.url, work, ORLUNE_LOG="info", NO_AT_BRIDGE="1"), work)
+    client = start_client(args, server.url, work)
     try:
-        window = client.find_window(30)
-        xdotool("windowfocus", window)
-        time.sleep(2.0)
-        xdotool("key", "Return")  # the welcome screen's button: into the game view
-        # Start-up work ends before the measure starts: the voice listing,
-        # reported again once done, then whatever settles after it.
-        deadline = time.monotonic() + 20
-        while server.voice_lists < 2 and time.monotonic() < deadline:
-            time.sleep(0.1)
-        settle(lambda: sum(v for k, v in threads_cpu(client.pid).items() if ":" not in k), 1.5, 30)
+        enter_game(client, server)
         before = threads_cpu(client.pid)
         xdotool("type", "--delay", "20", "flood")
         xdotool("key", "Return")
@@ -233,17 +325,132 @@ def run(args, lines):
         server.close()
 
 
+def run_startup(args, work):
+    """One start: the process's CPU and the seconds until it stays still."""
+    server = FloodServer([], "burst", args.rate, args.screen_reader)
+    start = time.monotonic()
+    client = start_client(args, server.url, work)
+    try:
+        client.find_window(30)
+        # Still, and the voices known: a client waiting for the speech
+        # server is still too, for a while.
+        if not server.voices_known.wait(90):
+            raise AssertionError("no voices reported: " + client.log())
+        still = settle(lambda: process_cpu(client.pid), 1.5, 60)
+        cpu = process_cpu(client.pid)
+        # What the background work costs later on, once the window is idle.
+        time.sleep(STATE_SECONDS)
+        later = process_cpu(client.pid) - cpu
+        assert client.close() == 0, "the client did not close cleanly: " + client.log()
+        return {"cpu": cpu, "idle_after": still - start, "later": later, "voices_after": server.voices_at - start}
+    finally:
+        client.stop()
+        server.close()
+
+
+def closed_port_url():
+    """A loopback address where nothing listens."""
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        port = s.getsockname()[1]
+    return f"ws://127.0.0.1:{port}/"
+
+
+def run_state(args):
+    """One state held still: the CPU over STATE_SECONDS, by thread kind."""
+    work = new_work()
+    server = FloodServer([], "burst", args.rate, args.screen_reader)
+    url = closed_port_url() if args.state == "welcome-offline" else server.url
+    client = start_client(args, url, work, speech=False)
+    try:
+        if args.state == "welcome-offline":
+            client.find_window(30)
+            settle(lambda: process_cpu(client.pid), 1.5, 60)
+        else:
+            window = enter_game(client, server, speech=False)
+            if args.state in ("anim", "minimised"):
+                server.send(cmd("anim", **anim_spec("wave", 1, "boucle")))
+            if args.state in ("alarm", "minimised"):
+                server.send(cmd("alarm", title="Incendie", message="Le port brûle."))
+            if args.state == "minimised":
+                xdotool("windowunmap", window)
+            time.sleep(2.0)
+        before, total = threads_cpu(client.pid), process_cpu(client.pid)
+        time.sleep(STATE_SECONDS)
+        after, total_after = threads_cpu(client.pid), process_cpu(client.pid)
+        assert client.close() == 0, "the client did not close cleanly: " + client.log()
+        per = {k: after[k] - before.get(k, 0.0) for k in ("gui", "network", "drawing", "other")}
+        summary = [line for line in client.log().splitlines() if "session :" in line]
+        frames = int(summary[-1].split("session :")[1].split()[3]) if summary else None
+        return {"total": total_after - total, "frames": frames, **per}
+    finally:
+        client.stop()
+        server.close()
+
+
+def bridge_note(args):
+    return "accessibility bridge on" if args.at_bridge else "accessibility bridge off"
+
+
+def main_startup(args):
+    print(f"start-up ({bridge_note(args)}):")
+    for round_ in range(args.repeat):
+        work = new_work()
+        for label in ("empty user data folder", "as the first start left it"):
+            r = run_startup(args, work)
+            print(f"  round {round_ + 1}, {label}: {r['cpu']:.2f} CPU-s, voices known after "
+                  f"{r['voices_after']:.2f} s, still after {r['idle_after']:.2f} s; "
+                  f"then {r['later']:.2f} CPU-s in the next {STATE_SECONDS:.0f} s")
+    return 0
+
+
+def main_state(args):
+    print(f"idle, {args.state}{', screen-reader theme' if args.screen_reader else ''} ({bridge_note(args)}):")
+    for round_ in range(args.repeat):
+        r = run_state(args)
+        share = 100.0 * r["total"] / STATE_SECONDS
+        print(f"  round {round_ + 1}: {r['total']:.2f} CPU-s in {STATE_SECONDS:.0f} s ({share:.1f} % of a core): "
+              f"GUI {r['gui']:.2f}, drawing {r['drawing']:.2f}, network {r['network']:.2f}, other {r['other']:.2f}; "
+              f"{r['frames']} frames drawn in the whole session")
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--client", required=True)
     parser.add_argument("--lines", type=int, default=100000)
-    parser.add_argument("--mode", choices=["burst", "trickle", "batch"], default="burst")
-    parser.add_argument("--rate", type=int, default=40000, help="frames a second in trickle mode")
+    parser.add_argument("--mode", choices=["burst", "trickle", "segment", "batch"], default="burst")
+    parser.add_argument("--rate", type=int, default=40000, help="frames a second in trickle and segment modes")
     parser.add_argument("--screen-reader", action="store_true", help="the server turns the screen-reader theme on")
     parser.add_argument("--no-transcript", action="store_true", help="the session transcript turned off")
+    parser.add_argument("--measure", choices=["flood", "startup", "idle"], default="flood")
+    parser.add_argument("--state", choices=["anim", "alarm", "welcome-offline", "minimised"], default="anim")
+    parser.add_argument("--repeat", type=int, default=1, help="rounds of the start-up and idle measures")
+    parser.add_argument("--at-bridge", action="store_true",
+                        help="the accessibility bridge on, on a bus of its own (run under dbus-run-session)")
     args = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         sys.exit("flood_bench: no display; run it under xvfb-run")
+    bus = None
+    if args.at_bridge:
+        if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+            sys.exit("flood_bench: --at-bridge needs a session bus; run it under dbus-run-session")
+        from atspi_bus import start_bus
+        bus = start_bus()
+        time.sleep(1.0)
+    try:
+        if args.measure == "startup":
+            return main_startup(args)
+        if args.measure == "idle":
+            return main_state(args)
+        return main_flood(args)
+    finally:
+        if bus:
+            bus.terminate()
+            bus.wait()
+
+
+def main_flood(args):
 
     baseline = run(args, [])
     lines = flood_lines(args.lines)
@@ -252,8 +459,8 @@ def main():
     cpu = flood["cpu"]
     total = cpu["gui"] + cpu["network"] + cpu["drawing"] + cpu["other"]
     frames = None if flood["frames"] is None or baseline["frames"] is None else flood["frames"] - baseline["frames"]
-    print(f"mode {args.mode}{' (rate %d/s)' % args.rate if args.mode == 'trickle' else ''}"
-          f"{', screen-reader theme' if args.screen_reader else ''}: {args.lines} lines")
+    print(f"mode {args.mode}{' (rate %d/s)' % args.rate if args.mode in ('trickle', 'segment') else ''}"
+          f"{', screen-reader theme' if args.screen_reader else ''}, {bridge_note(args)}: {args.lines} lines")
     print(f"  CPU per 100,000 lines: total {total * per:.2f} s, GUI {cpu['gui'] * per:.2f} s, "
           f"network {cpu['network'] * per:.2f} s, drawing {cpu['drawing'] * per:.2f} s, "
           f"other threads {cpu['other'] * per:.2f} s")

@@ -15,6 +15,20 @@ float alarm_pulse(double now) {
     return static_cast<float>(0.5 + 0.5 * std::sin(2.0 * std::numbers::pi * now / 1.6));
 }
 
+namespace {
+
+constexpr double kPulseStep = kAlarmPulsePeriod / kAlarmPulseSteps;
+
+// The step `now` is in; a time a rounding error short of a step's start
+// counts as that step, so the frame asked for there shows it.
+double pulse_step(double now) { return std::floor(now / kPulseStep + 1e-9); }
+
+}  // namespace
+
+float alarm_pulse_shown(double now) { return alarm_pulse(pulse_step(now) * kPulseStep); }
+
+double alarm_pulse_next_step(double now) { return (pulse_step(now) + 1.0) * kPulseStep; }
+
 Color alarm_fill(float a) {
     // Truncated, not rounded: at a = 1 the red is exactly 240.
     return Color{channel(200.0 + 40.0 * a), channel(70.0 + 84.0 * a), channel(20.0 + 10.0 * a), 255};

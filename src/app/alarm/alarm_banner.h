@@ -15,10 +15,17 @@ inline constexpr const char* kAlarmStopLabel = "  Arrêter l'alarme  ";
 inline constexpr Color kAlarmInk{26, 13, 0, 255};
 inline constexpr float kAlarmBorder = 3.0f;
 inline constexpr float kAlarmMargin = 12.0f;
-inline constexpr double kAlarmRepaint = 0.05;
+// The pulse moves in steps, eight a swing: each shows a new colour, and
+// the window draws nothing between them.
+inline constexpr double kAlarmPulsePeriod = 1.6;
+inline constexpr int kAlarmPulseSteps = 8;
 
 // 0 to 1 and back once every 1.6 seconds.
 float alarm_pulse(double now);
+// The pulse as the banner shows it at `now`: held since its step began.
+float alarm_pulse_shown(double now);
+// When the next step begins.
+double alarm_pulse_next_step(double now);
 // The amber fill at pulse a: (200, 70, 20) at 0, (240, 154, 30) at 1.
 Color alarm_fill(float a);
 

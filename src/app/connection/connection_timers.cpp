@@ -21,21 +21,23 @@ void ClientApp::connection_timers(double now) {
         if (retry_at) retry_at = std::min(*retry_at + gap, now + retry_delay);
     }
 
-    auto repaint_soon = [this] {
-        if (platform.shell) platform.shell->request_repaint_after(kTimerRepaint);
+    // On the second marks before the deadline: the welcome screen's count
+    // changes there, so its frames and the timers' are the same frames.
+    auto repaint_soon = [this, now](double deadline) {
+        if (platform.shell) platform.shell->request_repaint_after(next_second_mark(deadline, now) - now);
     };
     switch (conn_state) {
         case ConnState::Offline:
             if (refused_notice) return;
             if (!retry_at) {
                 retry_at = now + retry_delay;
-                repaint_soon();
+                repaint_soon(*retry_at);
             } else if (now >= *retry_at) {
                 retry_delay = std::min(2.0 * retry_delay, kMaxRetryDelay);
                 retry_at.reset();
                 connect(now);
             } else {
-                repaint_soon();
+                repaint_soon(*retry_at);
             }
             return;
         case ConnState::Online:
@@ -43,13 +45,13 @@ void ClientApp::connection_timers(double now) {
         case ConnState::Connecting:
             if (!connect_deadline) {
                 connect_deadline = now + kOpenTimeout;
-                repaint_soon();
+                repaint_soon(*connect_deadline);
             } else if (now >= *connect_deadline) {
                 connection.reset();
                 connect_deadline.reset();
                 go_offline("tentative sans réponse", now);
             } else {
-                repaint_soon();
+                repaint_soon(*connect_deadline);
             }
             return;
     }

@@ -233,13 +233,9 @@ void draw_overlays(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     }
     // Step 22
     draw_book_window(app, plan, gui);
-    // Step 23: stopped, or another frame in 50 ms for the pulse.
+    // Step 23: the pulse's frames are the event loop's (motion_pacing.h).
     if (!app.alarms.empty()) {
-        if (draw_alarm_banner(app, plan, gui)) {
-            app.dismiss_alarms();
-        } else if (app.platform.shell) {
-            app.platform.shell->request_repaint_after(kAlarmRepaint);
-        }
+        if (draw_alarm_banner(app, plan, gui)) app.dismiss_alarms();
     } else {
         gui.state.alarm_stop_focused = false;
     }
