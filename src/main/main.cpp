@@ -33,9 +33,6 @@
 
 namespace {
 
-constexpr int kWindowWidth = 800;
-constexpr int kWindowHeight = 600;
-
 struct Icon {
     int width = 0;
     int height = 0;
@@ -54,7 +51,17 @@ std::optional<orlune::RestoredWindow> restored_place(const orlune::SettingsStore
         SDL_Rect r;
         if (SDL_GetDisplayUsableBounds(i, &r) == 0) screens.push_back({r.x, r.y, r.w, r.h});
     }
-    return restore_window_place(*stored, screens, kWindowWidth, kWindowHeight);
+    return restore_window_place(*stored, screens, kMinWindowWidth, kMinWindowHeight);
+}
+
+// A first start: a comfortable size on the main screen.
+orlune::WindowPlace first_place() {
+    using namespace orlune;
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0) {
+        return WindowPlace{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kFirstWindowWidth, kFirstWindowHeight};
+    }
+    return first_window_place(WindowPlace{r.x, r.y, r.w, r.h});
 }
 
 }  // namespace
@@ -88,7 +95,7 @@ int main(int, char**) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SettingsStore store = SettingsStore::load(default_settings_path());
-    WindowPlace place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth, kWindowHeight};
+    WindowPlace place = first_place();
     if (auto restored = restored_place(store)) {
         place = restored->place;
         if (!restored->position_kept) place.x = place.y = SDL_WINDOWPOS_CENTERED;
@@ -100,7 +107,7 @@ int main(int, char**) {
         SDL_Quit();
         return EXIT_FAILURE;
     }
-    SDL_SetWindowMinimumSize(window, kWindowWidth, kWindowHeight);
+    SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
     if (icon.pixels) {
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels, icon.width, icon.height, 32,
                                                                   icon.width * 4, SDL_PIXELFORMAT_RGBA32);

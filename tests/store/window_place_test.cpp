@@ -40,5 +40,19 @@ TEST(WindowPlace, RestoredOnlyWhereItFitsAScreen) {
     }
 }
 
+TEST(WindowPlace, FirstStartOpensComfortablyCentredOnTheWorkArea) {
+    struct Case {
+        WindowPlace screen;
+        WindowPlace expected;
+    };
+    const Case cases[] = {
+        {{0, 0, 1920, 1050}, {320, 125, 1280, 800}},
+        {{0, 27, 1366, 741}, {68, 64, 1229, 666}},    // a laptop under a top panel: most of it
+        {{1920, 0, 1024, 740}, {1971, 37, 921, 666}}, // a second, small screen
+        {{0, 0, 400, 300}, {-40, -50, kMinWindowWidth, kMinWindowHeight}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(first_window_place(c.screen), c.expected) << c.screen.width;
+}
+
 }  // namespace
 }  // namespace orlune

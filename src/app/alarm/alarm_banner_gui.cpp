@@ -37,7 +37,7 @@ ImVec2 draw_ink_label(const GuiFonts& fonts, const std::string& text, float size
 bool draw_alarm_banner(ClientApp& app, const FramePlan& plan, GuiFrame& gui) {
     const float fs = app.font_size;
     const AlarmBannerSize size = alarm_banner_size(plan.width, plan.height);
-    const Color fill = alarm_fill(alarm_pulse(plan.now));
+    const Color fill = alarm_drawn_fill(alarm_pulse(plan.now));
     const std::uint64_t banner_id = a11y_id("alarme");
     const std::uint64_t stop_id = a11y_id("alarme_arret");
 

@@ -8,6 +8,7 @@
 #include "app/commands/command_buttons.h"
 #include "app/commands/command_buttons_gui.h"
 #include "app/model/frame_plan.h"
+#include "app/model/theme_palette.h"
 
 namespace orlune {
 namespace {
@@ -73,7 +74,8 @@ std::optional<ButtonAction> draw_mobile_buttons(ClientApp& app, const FramePlan&
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(s, s));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     const Color fill{16, 20, 19, 255};
-    ImGui::PushStyleColor(ImGuiCol_Text, to_imvec4(readable_on(with_alpha(app.foreground_color, 0.85f), fill)));
+    const ThemePalette& palette = theme_palette_for(app.background_color, app.foreground_color);
+    ImGui::PushStyleColor(ImGuiCol_Text, to_imvec4(palette.command_button_text));
     ImGui::PushStyleColor(ImGuiCol_Button, to_imvec4(fill));
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, to_imvec4(Color{30, 44, 40, 255}));
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, to_imvec4(Color{40, 62, 55, 255}));

@@ -14,6 +14,7 @@
 #include "app/commands/command_buttons_gui.h"
 #include "app/frame/frame_gui.h"
 #include "app/frame/screen_layout.h"
+#include "app/gui/boxes_gui.h"
 #include "app/gui/gui_frame.h"
 #include "app/gui/layout_job_gui.h"
 #include "app/input/input_line_gui.h"
@@ -21,6 +22,7 @@
 #include "app/lists/status_lists_gui.h"
 #include "app/map/map_gui.h"
 #include "app/model/frame_plan.h"
+#include "app/model/theme_palette.h"
 #include "app/shell/window_shell.h"
 #include "app/welcome/welcome_gui.h"
 #include "common/text.h"
@@ -115,8 +117,8 @@ void draw_left_panel(ClientApp& app, GuiFrame& gui, Rect r, bool map_strip) {
         }
         const bool online = app.connection.has_value();
         const char* state = online ? "Connecté" : "Déconnecté";
-        plain_label(gui.fonts, state, app.font_size,
-                    online ? Color{0x0a, 0x91, 0x47, 255} : Color{0x78, 0x0f, 0x07, 255});
+        const ThemePalette& palette = theme_palette_for(app.background_color, app.foreground_color);
+        plain_label(gui.fonts, state, app.font_size, online ? palette.connected : palette.disconnected);
         A11yNode node = a11y_node(a11y_id("etat_connexion"), a11y_id("window"), A11yRole::Label, state);
         node.bounds = {ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y, ImGui::GetItemRectSize().x,
                        ImGui::GetItemRectSize().y};
@@ -143,6 +145,12 @@ void draw_right_panel(ClientApp& app, GuiFrame& gui, Rect r) {
 }  // namespace
 
 void draw_panels(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
+    {
+        const auto& style = ImGui::GetStyle();
+        const float chrome = 2 * style.WindowPadding.x + style.ScrollbarSize;
+        fit_side_panels(plan.panels, plan.width,
+                        journal_min_width(mono_space_width(gui.fonts, app.font_size), chrome));
+    }
     const auto& p = plan.panels;
     A11yNode root = a11y_node(a11y_id("window"), std::nullopt, A11yRole::Window, "Orlune");
     root.bounds = {0, 0, plan.width, plan.height};
@@ -163,7 +171,7 @@ void draw_panels(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
         free.y0 = r.y1 + 1;
     }
     if (p.left_panel) {
-        Rect r{free.x0, free.y0, free.x0 + kLeftPanelWidth, free.y1};
+        Rect r{free.x0, free.y0, free.x0 + p.left_width, free.y1};
         draw_left_panel(app, gui, r, p.map_strip);
         free.x0 = r.x1;
     }
@@ -190,7 +198,7 @@ void draw_panels(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
         free.y1 = r.y0;
     }
     if (p.right_panel) {
-        Rect r{free.x1 - kRightPanelWidth, free.y0, free.x1, free.y1};
+        Rect r{free.x1 - p.right_width, free.y0, free.x1, free.y1};
         draw_right_panel(app, gui, r);
         free.x1 = r.x0;
     }

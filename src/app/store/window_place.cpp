@@ -1,5 +1,7 @@
 #include "app/store/window_place.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 namespace orlune {
@@ -36,6 +38,14 @@ bool inside(const WindowPlace& w, const WindowPlace& screen) {
 }
 
 }  // namespace
+
+WindowPlace first_window_place(const WindowPlace& screen) {
+    // A tenth of the screen stays free around the window, for the panel or
+    // dock of the desktop and to show that it is a window.
+    const int width = std::max(kMinWindowWidth, std::min(kFirstWindowWidth, screen.width * 9 / 10));
+    const int height = std::max(kMinWindowHeight, std::min(kFirstWindowHeight, screen.height * 9 / 10));
+    return WindowPlace{screen.x + (screen.width - width) / 2, screen.y + (screen.height - height) / 2, width, height};
+}
 
 std::optional<RestoredWindow> restore_window_place(const WindowPlace& stored, const std::vector<WindowPlace>& screens,
                                                    int min_width, int min_height) {

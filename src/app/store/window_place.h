@@ -10,6 +10,13 @@ namespace orlune {
 
 inline constexpr const char* kWindowStoreKey = "window";
 
+// Small enough for the narrow layout (command buttons, direction pad) to be
+// reached; the size a first start asks for when the screen has room.
+inline constexpr int kMinWindowWidth = 480;
+inline constexpr int kMinWindowHeight = 400;
+inline constexpr int kFirstWindowWidth = 1280;
+inline constexpr int kFirstWindowHeight = 800;
+
 struct WindowPlace {
     int x = 0;
     int y = 0;
@@ -29,6 +36,10 @@ struct RestoredWindow {
     bool position_kept = false;
     bool operator==(const RestoredWindow&) const = default;
 };
+// A first start's place on the screen's work area: the comfortable size, or
+// most of a smaller screen, centred; never below the minimum.
+WindowPlace first_window_place(const WindowPlace& screen);
+
 std::optional<RestoredWindow> restore_window_place(const WindowPlace& stored, const std::vector<WindowPlace>& screens,
                                                    int min_width, int min_height);
 
