@@ -96,9 +96,12 @@ int main(int, char**) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SettingsStore store = SettingsStore::load(default_settings_path());
     WindowPlace place = first_place();
+    std::optional<PlaceKeeper> keeper;
     if (auto restored = restored_place(store)) {
         place = restored->place;
         if (!restored->position_kept) place.x = place.y = SDL_WINDOWPOS_CENTERED;
+        // A window manager's frame may move it in the first moments.
+        if (restored->position_kept) keeper.emplace(place.x, place.y, SdlWindowShell::clock_seconds() + 3.0);
     }
     SDL_Window* window = SDL_CreateWindow("Orlune", place.x, place.y, place.width, place.height,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -159,7 +162,7 @@ int main(int, char**) {
             if (auto stored = read_stored_record(*record)) app.map_floating = stored->map_floating;
         }
         auto a11y = start_a11y_bridge(window);
-        run_event_loop(LoopParts{window, shell.get(), &app, &store, wake_event, a11y.get()});
+        run_event_loop(LoopParts{window, shell.get(), &app, &store, wake_event, a11y.get(), keeper ? &*keeper : nullptr});
         SDL_HideWindow(window);
         save_store(app, window, store);
     }

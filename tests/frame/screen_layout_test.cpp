@@ -61,9 +61,9 @@ TEST(ScreenLayout, PanelsByModeCompactAndScreenReader) {
 }
 
 TEST(ScreenLayout, TheJournalKeepsSixtyCharactersBesideTheSidePanels) {
-    // The monospace font at 15 points (DejaVu Sans Mono's advance), and the
-    // central panel's margins and scroll bar.
-    const float space = 15.0f * 1233.0f / 2048.0f;
+    // A space of the monospace font at 15 points as the toolkit draws it
+    // (DejaVu Sans Mono), and the central panel's margins and scroll bar.
+    const float space = 7.76f;
     const float chrome = 30.0f;
     const float journal_min = journal_min_width(space, chrome);
     struct Case {
@@ -72,7 +72,7 @@ TEST(ScreenLayout, TheJournalKeepsSixtyCharactersBesideTheSidePanels) {
     };
     const Case cases[] = {
         {1600, true, true, true}, {1280, true, true, true}, {1024, true, true, true},
-        {800, true, false, true}, {760, false, false, false}, {700, false, false, false},
+        {800, true, false, true}, {760, true, false, true}, {720, true, false, true}, {700, false, false, false},
     };
     for (const auto& c : cases) {
         ClientApp app(Platform{});

@@ -54,5 +54,20 @@ TEST(WindowPlace, FirstStartOpensComfortablyCentredOnTheWorkArea) {
     for (const auto& c : cases) EXPECT_EQ(first_window_place(c.screen), c.expected) << c.screen.width;
 }
 
+TEST(WindowPlace, TheKeeperAsksForThePlaceAgainWhileTheStartSettles) {
+    PlaceKeeper keeper(262, 160, 3.0);
+    EXPECT_EQ(keeper.correction(262, 160, 0.1), std::nullopt);  // not framed yet
+    // Framed: pushed down by the title bar and right by the border.
+    EXPECT_EQ(keeper.correction(263, 180, 0.2), (std::pair{262, 160}));
+    EXPECT_EQ(keeper.correction(262, 160, 0.3), std::nullopt);
+    // A window that keeps going elsewhere is let go after a few tries...
+    EXPECT_TRUE(keeper.correction(263, 180, 0.4));
+    EXPECT_TRUE(keeper.correction(263, 180, 0.5));
+    EXPECT_EQ(keeper.correction(263, 180, 0.6), std::nullopt);
+    // ...and any window once the start is over: the player moves it then.
+    PlaceKeeper late(262, 160, 3.0);
+    EXPECT_EQ(late.correction(500, 400, 3.5), std::nullopt);
+}
+
 }  // namespace
 }  // namespace orlune

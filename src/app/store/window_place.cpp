@@ -59,4 +59,10 @@ std::optional<RestoredWindow> restore_window_place(const WindowPlace& stored, co
     return std::nullopt;
 }
 
+std::optional<std::pair<int, int>> PlaceKeeper::correction(int x, int y, double now) {
+    if (now > until_ || moves_ >= kMaxMoves || (x == x_ && y == y_)) return std::nullopt;
+    ++moves_;
+    return std::pair{x_, y_};
+}
+
 }  // namespace orlune

@@ -4,6 +4,7 @@
 // unplugged since must not leave the window out of sight).
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orlune {
@@ -42,5 +43,24 @@ WindowPlace first_window_place(const WindowPlace& screen);
 
 std::optional<RestoredWindow> restore_window_place(const WindowPlace& stored, const std::vector<WindowPlace>& screens,
                                                    int min_width, int min_height);
+
+// A window manager may set the frame where the inner area was asked for,
+// pushing the window down by its title bar at every start. While the start
+// settles, the keeper asks for the place again (the platform then allows for
+// the frame), a few times at most, so a window the player moves at once is
+// not pulled back for long.
+class PlaceKeeper {
+public:
+    PlaceKeeper(int x, int y, double until) : x_(x), y_(y), until_(until) {}
+    // Where to move the window, when it is elsewhere than it was left.
+    std::optional<std::pair<int, int>> correction(int x, int y, double now);
+
+private:
+    static constexpr int kMaxMoves = 3;
+    int x_;
+    int y_;
+    double until_;
+    int moves_ = 0;
+};
 
 }  // namespace orlune
