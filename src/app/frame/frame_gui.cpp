@@ -15,6 +15,7 @@
 #include "app/frame/frame_gui.h"
 #include "app/frame/screen_layout.h"
 #include "app/gui/boxes_gui.h"
+#include "app/gui/floating_window_gui.h"
 #include "app/gui/gui_frame.h"
 #include "app/gui/layout_job_gui.h"
 #include "app/input/input_line_gui.h"
@@ -37,6 +38,8 @@ constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWind
                                          ImGuiWindowFlags_NoFocusOnAppearing;
 
 constexpr float kMapStripMin = 150.0f;
+// The floating map's first size: the strip's square, out of the panel.
+constexpr float kMapWindowFirstSize = 340.0f;
 constexpr float kMapStripHandle = 6.0f;
 
 struct Rect {
@@ -230,7 +233,8 @@ void draw_overlays(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     // Step 21: the condition is read again, as the panels may have floated
     // the map and a session's end may have emptied it since the plan.
     if (map_window_shown(app)) {
-        ImGui::SetNextWindowPos(ImVec2(150, 150), ImGuiCond_FirstUseEver);
+        keep_next_window_inside("Carte", {150, 150, kMapWindowFirstSize, kMapWindowFirstSize}, plan.width, plan.height,
+                                200, 200);
         ImGui::SetNextWindowSizeConstraints(ImVec2(200, 200), ImVec2(FLT_MAX, FLT_MAX));
         if (ImGui::Begin("Carte", nullptr, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)) {
             if (draw_map(app)) app.map_floating = false;
