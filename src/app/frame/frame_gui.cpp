@@ -87,7 +87,8 @@ float bottom_panel_height(const ClientApp& app, const FramePlan& plan, const Gui
     const auto& style = ImGui::GetStyle();
     const auto layout = input_line_layout(app, fonts, width - style.WindowPadding.x * 2);
     const bool buttons = app.compact && plan.panels.mode == ScreenMode::Full;
-    return std::ceil(input_line_height(app, layout, buttons ? kButtonsBlockOuterHeight : 0.0f) +
+    const float inner = width - style.WindowPadding.x * 2;
+    return std::ceil(input_line_height(app, layout, buttons ? mobile_buttons_height(app, fonts, inner) : 0.0f) +
                      style.WindowPadding.y * 2);
 }
 
