@@ -55,15 +55,20 @@ struct BlockFrame {
     bool visible = false;
 };
 
-BlockFrame begin_block(const ClientApp& app, const GuiFonts& fonts, const proto::AnimSpec& spec) {
+BlockFrame block_metrics(const ClientApp& app, const GuiFonts& fonts, const proto::AnimSpec& spec) {
     BlockFrame b;
     b.mono = mono_metrics(fonts, app.font_size);
     b.cell = spec.zone.border ? anim_cell_w(fonts, app.font_size) : b.mono.cw;
     b.geometry = anim_geometry(spec, ImGui::GetContentRegionAvail().x, b.cell, b.mono.cw, b.mono.rh);
+    return b;
+}
+
+// Allocates the block's rectangle at the cursor and paints its box.
+void place_block(const ClientApp& app, const proto::AnimSpec& spec, BlockFrame& b) {
     b.origin = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(std::max(b.geometry.width, 1.0f), std::max(b.geometry.height, 1.0f)));
     b.visible = ImGui::IsItemVisible();
-    if (!b.visible) return b;
+    if (!b.visible) return;
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->PushClipRect(b.origin, ImVec2(b.origin.x + b.geometry.width, b.origin.y + b.geometry.height), true);
     if (b.geometry.boxed) {
@@ -71,6 +76,11 @@ BlockFrame begin_block(const ClientApp& app, const GuiFonts& fonts, const proto:
         paint_box_border(dl, b.mono.font, b.mono.size, title, b.origin.x, b.origin.y, b.cell, b.mono.rh,
                          b.geometry.cols, b.geometry.rows, border_colour(app, spec), app.foreground_color);
     }
+}
+
+BlockFrame begin_block(const ClientApp& app, const GuiFonts& fonts, const proto::AnimSpec& spec) {
+    BlockFrame b = block_metrics(app, fonts, spec);
+    place_block(app, spec, b);
     return b;
 }
 
@@ -128,24 +138,34 @@ bool draw_anim_block(const ClientApp& app, const GuiFonts& fonts, const AnimEntr
 }
 
 void draw_anim_final(const ClientApp& app, const GuiFonts& fonts, const proto::AnimSpec& spec) {
-    if (!spec.zone.border) {
-        LayoutJob job = markup_job(app, anim_rest_text(spec), std::max(1.0f, ImGui::GetContentRegionAvail().x));
-        job.first_row_min_height = 15.0f;
-        draw_layout_job(fonts, job);
-        return;
+    BlockFrame b = block_metrics(app, fonts, spec);
+    const float W = b.geometry.W;
+    // Each row as while the block played, wrapped at the inner width when
+    // longer; the block grows to the rows that takes.
+    struct Row {
+        LayoutJob job;
+        ImVec2 size;
+        bool aligned;
+    };
+    std::vector<Row> rows;
+    rows.reserve(spec.lines.size() + 1);
+    if (anim_has_header(spec)) rows.push_back({markup_job(app, *spec.header, W), {}, false});
+    for (const auto& line : spec.lines) rows.push_back({markup_job(app, line, W), {}, true});
+    std::size_t wrapped = 0;
+    for (Row& row : rows) {
+        row.size = measure_layout_job(fonts, row.job);
+        wrapped += anim_wrapped_rows(row.size.y, b.mono.rh);
     }
-    const BlockFrame b = begin_block(app, fonts, spec);
+    b.geometry = anim_rest_geometry(b.geometry, wrapped, b.mono.rh);
+    place_block(app, spec, b);
     if (!b.visible) return;
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    const float W = b.geometry.W;
     const float a = anim_align_factor(spec.zone.align);
     ImVec2 at = inner_origin(b);
-    if (anim_has_header(spec)) at.y += paint_layout_job(dl, fonts, markup_job(app, *spec.header, W), at).y;
-    for (const auto& line : spec.lines) {
-        const LayoutJob job = markup_job(app, line, W);
-        const ImVec2 size = measure_layout_job(fonts, job);
-        const float x = at.x + std::max(0.0f, W - size.x) * a;
-        at.y += paint_layout_job(dl, fonts, job, ImVec2(x, at.y)).y;
+    for (const Row& row : rows) {
+        const float x = row.aligned ? at.x + std::max(0.0f, W - row.size.x) * a : at.x;
+        paint_layout_job(dl, fonts, row.job, ImVec2(x, at.y));
+        at.y += static_cast<float>(anim_wrapped_rows(row.size.y, b.mono.rh)) * b.mono.rh;
     }
     end_block(b);
 }
