@@ -25,6 +25,7 @@
 #include "app/model/frame_input.h"
 #include "app/model/frame_plan.h"
 #include "app/store/settings_store.h"
+#include "app/store/map_strip_height.h"
 #include "app/store/window_place.h"
 #include "font_atlas.h"
 #include "sdl_window_shell.h"
@@ -221,6 +222,9 @@ void run_event_loop(const LoopParts& parts) {
     ClientApp& app = *parts.app;
     SdlWindowShell& shell = *parts.shell;
     GuiState gui_state;
+    if (const auto text = parts.store->get(kMapStripStoreKey)) {
+        if (const auto height = read_map_strip_height(*text)) gui_state.map_strip_height = *height;
+    }
     GuiFonts fonts = build_font_atlas(app.font_size);
     A11yTree tree;  // kept across frames for its storage
     std::deque<SDL_Event> queue;
@@ -251,6 +255,7 @@ void run_event_loop(const LoopParts& parts) {
         if (now - last_save >= kSaveEvery) {
             // The disk is the writer thread's business; the frame goes on.
             fill_store(app, parts.window, *parts.store);
+            parts.store->set(kMapStripStoreKey, write_map_strip_height(gui_state.map_strip_height));
             parts.store->save_in_background();
             last_save = now;
         }
@@ -362,6 +367,8 @@ void run_event_loop(const LoopParts& parts) {
         }
         if (input.close_requested) running = false;
     }
+    // The save at close comes after the loop: the strip's height goes with it.
+    parts.store->set(kMapStripStoreKey, write_map_strip_height(gui_state.map_strip_height));
     log_info("session : {} messages reçus, {} images dessinées", app.texts_received, frames);
     // The flood benchmark checks that the journal ends where the server did.
     if (!app.journal.empty()) {

@@ -25,6 +25,7 @@
 #include "app/model/frame_plan.h"
 #include "app/model/theme_palette.h"
 #include "app/shell/window_shell.h"
+#include "app/store/map_strip_height.h"
 #include "app/welcome/welcome_gui.h"
 #include "common/text.h"
 #include "speech/native_speech.h"
@@ -37,7 +38,6 @@ constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWind
                                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                                          ImGuiWindowFlags_NoFocusOnAppearing;
 
-constexpr float kMapStripMin = 150.0f;
 // The floating map's first size: the strip's square, out of the panel.
 constexpr float kMapWindowFirstSize = 340.0f;
 constexpr float kMapStripHandle = 6.0f;
@@ -104,7 +104,7 @@ void draw_map_strip(ClientApp& app, GuiFrame& gui) {
     const float mid = std::floor((a.y + b.y) / 2);
     ImGui::GetWindowDrawList()->AddLine(ImVec2(a.x, mid), ImVec2(b.x, mid), ImGui::GetColorU32(ImGuiCol_Separator));
     ImGui::BeginChild("##carte", ImVec2(0, 0), false, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
-    if (draw_map(app)) app.map_floating = true;
+    if (draw_map(app, gui)) app.map_floating = true;
     ImGui::EndChild();
 }
 
@@ -115,7 +115,8 @@ void draw_left_panel(ClientApp& app, GuiFrame& gui, Rect r, bool map_strip) {
             const float avail = ImGui::GetContentRegionAvail().y;
             const float spacing = ImGui::GetStyle().ItemSpacing.y;
             float& strip = gui.state.map_strip_height;
-            strip = std::clamp(strip, kMapStripMin, std::max(kMapStripMin, avail - kMapStripHandle - 2 * spacing));
+            strip = std::clamp(strip, kMapStripMinHeight,
+                               std::max(kMapStripMinHeight, avail - kMapStripHandle - 2 * spacing));
             ImGui::BeginChild("##gauche_listes",
                               ImVec2(0, std::max(avail - strip - kMapStripHandle - 2 * spacing, 1.0f)));
         }
@@ -238,7 +239,7 @@ void draw_overlays(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
                                 200, 200);
         ImGui::SetNextWindowSizeConstraints(ImVec2(200, 200), ImVec2(FLT_MAX, FLT_MAX));
         if (ImGui::Begin("Carte", nullptr, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)) {
-            if (draw_map(app)) app.map_floating = false;
+            if (draw_map(app, gui)) app.map_floating = false;
         }
         ImGui::End();
     }
