@@ -59,6 +59,10 @@ struct Platform {
 // The record kept between runs under the key "app".
 struct StoredRecord {
     std::uint64_t news_total = 0;
+    // A page was asked for and its answer has not arrived yet; then, the
+    // answer arrived and waits for the welcome screen to announce it.
+    bool news_page_asked = false;
+    bool news_page_arrived = false;
     bool map_floating = false;
     bool operator==(const StoredRecord&) const = default;
 };
@@ -93,6 +97,9 @@ public:
     double last_frame_time = 0.0;
     std::optional<std::string> refused_notice;
     std::optional<std::string> recover_token;
+    // When the current connection opened; a session lost soon after is
+    // taken for a failed attempt.
+    double online_since = 0.0;
     std::optional<std::vector<proto::VoiceInfo>> sent_voices;
     std::optional<std::vector<std::string>> last_local_sounds;
     bool local_sounds_dirty = true;
@@ -104,6 +111,10 @@ public:
     std::vector<proto::NewsArticle> news;
     std::uint64_t news_offset = 0;
     std::uint64_t news_total = 0;
+    // A page was asked for and its answer has not arrived yet; then, the
+    // answer arrived and waits for the welcome screen to announce it.
+    bool news_page_asked = false;
+    bool news_page_arrived = false;
     std::vector<std::pair<std::string, std::string>> alarms;  // (title, message)
     BookData book;
     // The reader takes the keyboard when next drawn: a book arrived, or F7.
@@ -153,6 +164,9 @@ public:
     bool welcome_focused = false;
     bool legal_open = false;
     std::optional<ConnState> announced_state;
+    // The player asked for a connection attempt; its outcome is spoken
+    // even when it is the state already announced.
+    bool retry_asked = false;
 
     // ---- Speech ----------------------------------------------------------
     std::unique_ptr<NativeSpeech> native_speech;
@@ -178,6 +192,9 @@ public:
     // ---- Connection lifecycle (src/app/connection) ------------------------
     void connect(double now);
     void go_offline(const std::string& reason, double now);
+    // An error or a close: ends the session. A session that had settled
+    // says nothing of the server, so one attempt starts at once, unannounced.
+    void lose_connection(const std::string& reason, double now);
     void drain_network(double now);
     void post_open_reports();
     void connection_timers(double now);
@@ -217,6 +234,10 @@ public:
     // ---- Welcome screen (src/app/welcome) ---------------------------------
     void mirror_welcome();
     void welcome_activate(double now);
+    // The news panel's buttons: asks for the page at offset.
+    void ask_news_page(std::uint64_t offset);
+    // A page asked for that arrived is announced, once.
+    void announce_news_page();
 
     // ---- Frame loop (src/app/frame) ---------------------------------------
     // The frame up to the panels, needing no window; the keys it handles
@@ -237,6 +258,8 @@ public:
     // The top bar's clock, read once per frame it is drawn; asks for a frame
     // when the minute turns, so the clock changes with no input.
     std::optional<LocalTime> banner_clock();
+    // F2: the world facts and both clocks, spoken at once.
+    void speak_world_facts();
 
     // ---- Speech (src/app/speech) ------------------------------------------
     bool system_voice_active() const;
@@ -250,6 +273,12 @@ public:
     // The Ctrl rule, once per frame; does nothing unless the system voice is active.
     void watch_ctrl(CtrlInput input);
     void speak_game_text(bool away);
+    // The game texts waiting in the queue, without the absence summary.
+    void speak_queued_text(bool away);
+    // Texts that will never be spoken still reach the review list.
+    void review_unspoken(std::vector<SpeechItem> items);
+    // Called as a session ends, before its texts are wiped.
+    void speak_before_session_ends();
     void add_review_lines(std::vector<std::string> lines);
 };
 

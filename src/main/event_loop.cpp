@@ -46,6 +46,7 @@ std::optional<Key> key_of(SDL_Keycode code) {
     case SDLK_HOME: return Key::Home;
     case SDLK_END: return Key::End;
     case SDLK_F1: return Key::F1;
+    case SDLK_F2: return Key::F2;
     case SDLK_F6: return Key::F6;
     case SDLK_F7: return Key::F7;
     case SDLK_ESCAPE: return Key::Escape;

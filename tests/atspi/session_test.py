@@ -5,8 +5,8 @@ Under dbus-run-session and xvfb-run: the accessibility bus, the demo world
 keyboard only and hears only what AT-SPI tells a screen reader: the welcome
 screen read in full, the game entered, a login with the masked password,
 commands whose replies are heard once and in order while the input line
-keeps the focus, an alarm, the review keys, the journal window, another window
-taking the keyboard and giving it back, and /unlog
+keeps the focus, an alarm, the review keys, the world facts key, the journal
+window, another window taking the keyboard and giving it back, and /unlog
 back to the welcome screen.
 """
 import argparse
@@ -190,8 +190,12 @@ def main():
             key("Tab")
             wait_for(lambda: focused() != before, 5)
         assert focused() == (BUTTON, "‹ précédents"), focused()
+        news_mark = ears.mark()
         key("Return")
         assert wait_for(lambda: node(LABEL, "11–20 sur 30"), 10), [(a.getRole(), a.name) for a in nodes(LABEL)]
+        # The page turned is heard: its range, then its first title.
+        assert wait_for(lambda: any(t.startswith("Articles 11 à 20 sur 30. ") for t in ears.heard(news_mark)), 10), \
+            ears.heard(news_mark)
 
         # Back to the big button (Shift+Tab) and into the game.
         for _ in range(60):
@@ -289,6 +293,12 @@ def main():
         pump(0.5)
         assert len(ears.heard(review_mark, "assertive")) == 3, ears.heard(review_mark)
         assert ears.focus_events(mark) == [], f"the input line lost the focus: {ears.focus_events(mark)}"
+
+        # F2: the top bar, which this theme does not draw, heard at once.
+        facts_mark = ears.mark()
+        key("F2")
+        assert wait_for(lambda: any(t.startswith("En ligne : ") and "\nHeure locale : " in t
+                                    for t in ears.heard(facts_mark, "assertive")), 10), ears.heard(facts_mark)
 
         # -- The journal window takes the focus and gives it back.
         mark = ears.mark()

@@ -42,6 +42,27 @@ TEST(BannerFacts, ListsWhatIsSetInItsOrder) {
     }
 }
 
+TEST(BannerFacts, SpokenWithTheLocalClockAfterTheGameTime) {
+    struct Case {
+        std::optional<proto::WorldFacts> facts;
+        std::optional<LocalTime> clock;
+        const char* spoken;
+    };
+    const LocalTime evening{21, 7, 30.0};
+    const Case cases[] = {
+        {facts(1, "08h10", "Été", "Ensoleillé", "demo-1.4.0"), evening,
+         "En ligne : 1 aventurier\nHeure en jeu : 08h10\nHeure locale : 21h07\nMétéo : Ensoleillé (été)\n"
+         "Serveur : demo-1.4.0\nClient : 0.16.2"},
+        // No game time: the local clock follows the players online.
+        {facts(0, "", "", "Pluvieux", ""), LocalTime{9, 5, 0.0},
+         "En ligne : personne pour l'instant\nHeure locale : 09h05\nMétéo : Pluvieux\nClient : 0.16.2"},
+        {facts(2, "midi", "", "", ""), std::nullopt, "En ligne : 2 aventuriers\nHeure en jeu : midi\nClient : 0.16.2"},
+        {std::nullopt, evening, "Aucune nouvelle du monde pour l'instant.\nHeure locale : 21h07"},
+        {std::nullopt, std::nullopt, "Aucune nouvelle du monde pour l'instant."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(world_facts_spoken(banner_facts(c.facts), c.clock), c.spoken);
+}
+
 TEST(BannerFacts, SeasonInLowerCaseWithFrenchLetters) {
     EXPECT_EQ(to_lower_latin("Été"), "été");
     EXPECT_EQ(to_lower_latin("ŒUVRE ÀÇÈÉÊËÎÏÔÙÛÜŸ"), "œuvre àçèéêëîïôùûüÿ");

@@ -120,8 +120,11 @@ TEST(Lifecycle, ASuccessfulOpeningBringsTheWaitBackToTwoSeconds) {
     rig.app->retry_delay = 15.0;
     rig.online(10.0);
     rig.ws->deliver(Kind::Error, "reset");
-    rig.frame(20.0);
-    EXPECT_EQ(rig.app->retry_at, 22.0);
+    rig.frame(20.0);  // a settled session lost: one attempt at once
+    EXPECT_EQ(rig.ws->urls.size(), 2u);
+    rig.ws->deliver(Kind::Error, "refusé");
+    rig.frame(20.5);
+    EXPECT_EQ(rig.app->retry_at, 22.5);
 }
 
 TEST(Lifecycle, OpenFailureIsLoggedAndRetried) {
@@ -328,7 +331,8 @@ TEST(Lifecycle, EndSessionWipesOnlyTheSessionData) {
     EXPECT_EQ(app.refused_notice, "non");
     EXPECT_EQ(app.font_size, 20.0f);
     EXPECT_EQ(app.completion_request, "att");
-    EXPECT_EQ(app.review_lines.size(), 1u);
+    // What arrived before the end is heard and kept for review.
+    EXPECT_THAT(app.review_lines, ElementsAre("ligne", "bonjour"));
 }
 
 std::string zstd_batch(const std::vector<std::string>& messages) {

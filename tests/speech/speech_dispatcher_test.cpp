@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/client_app.h"
+#include "app/journal/review.h"
 #include "speech/native_speech.h"
 #include "speech/voice_engine.h"
 #include "speech_fakes.h"
@@ -148,7 +149,8 @@ TEST(SpeechDispatcher, GameTextWaitsWhileTheWelcomeScreenShows) {
     EXPECT_THAT(client.heard()[0].text, ::testing::StartsWith("Bienvenue dans Orlune. "));
     EXPECT_EQ(client.app.speech_queue.size(), 1u);
     EXPECT_EQ(client.app.missed_while_away, 2u);
-    EXPECT_TRUE(client.app.review_lines.empty());
+    // The older text is not spoken, but stays reviewable.
+    EXPECT_THAT(client.app.review_lines, ElementsAre("Ancien texte."));
 
     client.app.in_game = true;
     client.frame();
@@ -159,6 +161,41 @@ TEST(SpeechDispatcher, GameTextWaitsWhileTheWelcomeScreenShows) {
                                    false},
                             Spoken{"Bienvenue, voyageur.", false}));
     EXPECT_TRUE(client.app.speech_queue.empty());
+}
+
+TEST(SpeechDispatcher, TextsDroppedOnTheWelcomeScreenAreReachedWithTheReviewKeys) {
+    // A greeting and a question before the player enters, then either the
+    // game is entered or the session ends on the welcome screen.
+    for (bool enters : {true, false}) {
+        Client client;
+        client.app.in_game = false;
+        client.queue("&CLR[#3fd0a0]Bienvenue à Orlune&ECL, la cité portuaire.\nBon séjour.");
+        client.queue("Quel est votre nom, voyageur ?");
+        client.app.mirror_welcome();
+        client.frame();
+        client.queue("Nom refusé.");
+        client.app.mirror_welcome();
+        client.frame();
+        EXPECT_TRUE(client.heard().empty()) << "enters " << enters;  // still waiting for the game
+        if (enters) {
+            client.app.in_game = true;
+            client.frame();
+            EXPECT_THAT(client.heard(), ElementsAre(Spoken{"Nom refusé.", false}));
+        } else {
+            client.app.end_session();
+            EXPECT_TRUE(client.heard().empty());
+        }
+        EXPECT_THAT(client.app.review_lines,
+                    ElementsAre("Bienvenue à Orlune, la cité portuaire.", "Bon séjour.",
+                                "Quel est votre nom, voyageur ?", "Nom refusé."))
+            << "enters " << enters;
+        client.system->jaws->said.clear();
+        for (int i = 0; i < 3; ++i) client.app.review_keys_step(ReviewKeys{.up = true});
+        EXPECT_THAT(client.heard(), ElementsAre(Spoken{"Nom refusé.", true},
+                                                Spoken{"Quel est votre nom, voyageur ?", true},
+                                                Spoken{"Bon séjour.", true}))
+            << "enters " << enters;
+    }
 }
 
 TEST(SpeechDispatcher, AnnouncementsOnlyForScreenReaderPlayers) {

@@ -97,6 +97,26 @@ TEST(NewsPager, RangeAndButtons) {
     EXPECT_FALSE(all.show_buttons);
 }
 
+TEST(NewsTexts, APageIsSpokenAsItsRangeAndFirstTitle) {
+    const auto article = [](const char* title) { return proto::NewsArticle{"2026-03-07", title, "…", {}, {}}; };
+    struct Case {
+        std::uint64_t offset, total;
+        std::vector<proto::NewsArticle> page;
+        const char* spoken;
+    };
+    const Case cases[] = {
+        {10, 45, {article("  Tempête au large "), article("Deux")}, "Articles 11 à 12 sur 45. Tempête au large"},
+        {44, 45, {article("Le dernier")}, "Article 45 sur 45. Le dernier"},
+        {0, 2, {article(""), article("Deux")}, "Articles 1 à 2 sur 2."},
+        {0, 3, {article("Seul"), article("Deux"), article("Trois"), article("Quatre")},
+         "Articles 1 à 4 sur 4. Seul"},  // fewer counted than sent: the page is all
+        {50, 45, {}, "Aucun article."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(news_page_spoken(news_pager(c.offset, c.page.size(), c.total), c.page), c.spoken) << c.spoken;
+    }
+}
+
 TEST(NewsTexts, DatesAndVersions) {
     EXPECT_EQ(news_date_text("2026-03-07"), "07/03/2026");
     for (const char* kept : {"2026-3-7", "07/03/2026", "2026-03-07x", "20a6-03-07", "", "2026-03-0-"}) {

@@ -134,6 +134,8 @@ KEYBOARD_HELP = "\n".join([
     "F7 : aller au livre ouvert et revenir à la saisie ; dans le livre, flèches pour choisir un chapitre, "
     "Tab pour passer de la liste au texte, Échap pour le fermer.",
     "F1 : cette aide.",
+    "F2 : entendre les nouvelles du monde et les deux horloges : joueurs en ligne, heure en jeu, "
+    "heure locale, météo.",
     "Tab : compléter le mot en cours ; Tab et Maj+Tab passent d'une suggestion à l'autre, "
     "Échap annule.",
     "Flèche haut et Flèche bas dans la saisie : commandes précédentes.",

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "common/local_time.h"
 #include "protocol/messages.h"
 
 namespace orlune {
 
 inline constexpr const char* kClientVersionShown = "0.16.2";
+inline constexpr const char* kGameTimeLabel = "Heure en jeu :";
 
 struct BannerFact {
     std::string label;
@@ -22,5 +24,9 @@ std::vector<BannerFact> banner_facts(const std::optional<proto::WorldFacts>& fac
 // "label value", as drawn.
 std::string fact_line(const BannerFact& fact);
 std::string players_text(std::uint32_t players);
+
+// The facts and both clocks as one text to hear, a fact a line, the local
+// clock after the game time: what the top bar shows to the eye.
+std::string world_facts_spoken(const std::vector<BannerFact>& facts, std::optional<LocalTime> clock);
 
 }  // namespace orlune

@@ -33,11 +33,13 @@ HeaderLine header_line(ScreenMode mode, float e, float fs, float row_height) {
     return line;
 }
 
-std::string local_clock_text(int hour, int minute) {
+std::string hour_minute_text(int hour, int minute) {
     char text[16];
-    std::snprintf(text, sizeof text, "%02dh%02d IRL", std::clamp(hour, 0, 23), std::clamp(minute, 0, 59));
+    std::snprintf(text, sizeof text, "%02dh%02d", std::clamp(hour, 0, 23), std::clamp(minute, 0, 59));
     return text;
 }
+
+std::string local_clock_text(int hour, int minute) { return hour_minute_text(hour, minute) + " IRL"; }
 
 double seconds_to_next_minute(double second) {
     // A leap second or a clock read at 60.x still waits for the next turn.

@@ -68,6 +68,8 @@ HeaderLine header_line(ScreenMode mode, float e, float fs, float row_height);
 
 // The local clock as the header shows it, e.g. "21h07 IRL".
 std::string local_clock_text(int hour, int minute);
+// The same without the mark, e.g. "21h07".
+std::string hour_minute_text(int hour, int minute);
 // Seconds until the clock's next minute, from the seconds into this one.
 double seconds_to_next_minute(double second);
 

@@ -42,6 +42,22 @@ void ClientApp::go_offline(const std::string& reason, double now) {
     if (platform.shell) platform.shell->request_repaint_after(kTimerRepaint);
 }
 
+void ClientApp::lose_connection(const std::string& reason, double now) {
+    // Dropped soon after opening, the server is not serving: an attempt that
+    // failed, and the waits grow as after any failed attempt.
+    const bool settled = conn_state == ConnState::Online && now - online_since >= kSettledSession;
+    if (!settled || refused_notice) {
+        go_offline(reason, now);
+        return;
+    }
+    log_warn("Retour à l'accueil ({}) à t={:.3f}", log_excerpt(reason), now);
+    end_session();
+    conn_state = ConnState::Connecting;
+    connect_deadline.reset();
+    retry_at.reset();
+    connect(now);
+}
+
 void ClientApp::reconnect_now(double now) {
     retry_delay = 2.0;
     retry_at.reset();

@@ -1,6 +1,8 @@
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <span>
+#include <string>
 #include <utility>
 
 #include "app/client_app.h"
@@ -50,12 +52,14 @@ void ClientApp::drain_network(double now) {
     handle_batch();
     std::size_t next = 0;
     // Whatever follows an error or a close belongs to the dropped connection.
-    while (connection && !pending_batch && next < pending_events.size() && in_budget()) {
+    std::optional<std::string> lost;
+    while (connection && !lost && !pending_batch && next < pending_events.size() && in_budget()) {
         auto& event = pending_events[next++];
         handled += event.data.size() + kMessageWeight;
         switch (event.kind) {
             case session::WsEvent::Kind::Opened: {
                 conn_state = ConnState::Online;
+                online_since = now;
                 retry_delay = 2.0;
                 retry_at.reset();
                 connect_deadline.reset();
@@ -91,16 +95,17 @@ void ClientApp::drain_network(double now) {
             case session::WsEvent::Kind::Other:
                 break;
             case session::WsEvent::Kind::Error:
-                go_offline("erreur socket : " + event.data, now);
+                lost = "erreur socket : " + event.data;
                 break;
             case session::WsEvent::Kind::Closed:
-                go_offline("fermeture reçue", now);
+                lost = "fermeture reçue";
                 break;
         }
     }
-    if (!connection) {
+    if (!connection || lost) {
         pending_events.clear();
         pending_batch.reset();
+        if (lost) lose_connection(*lost, now);
         return;
     }
     pending_events.erase(pending_events.begin(), pending_events.begin() + static_cast<std::ptrdiff_t>(next));

@@ -3,8 +3,9 @@
 namespace orlune {
 
 // Wipes what belongs to one connection; the theme, the book, the alarms, the
-// history and the refusal notice outlive it.
+// history, the review list and the refusal notice outlive it.
 void ClientApp::end_session() {
+    speak_before_session_ends();
     connection.reset();
     map = MapData{};
     in_game = false;
@@ -13,6 +14,8 @@ void ClientApp::end_session() {
     news.clear();
     news_offset = 0;
     news_total = 0;
+    news_page_asked = false;
+    news_page_arrived = false;
     journal.clear();
     speech_queue.clear();
     missed_while_away = 0;

@@ -43,6 +43,8 @@ FramePlan ClientApp::update_before_panels(FrameInput& input) {
     if (input.take_press({Key::F1}) && screen_reader && conn_state == ConnState::Online) {
         send_request(proto::KeyboardHelp{});
     }
+    // F2: the top bar's facts and clocks aloud, for whoever cannot see it.
+    if (input.take_press({Key::F2})) speak_world_facts();
 
     // 6: the journal window's keys; its layout comes with the panels.
     journal_window_keys(input, plan);

@@ -100,6 +100,7 @@ void ClientApp::apply_cmd(proto::CmdMsg command, double now) {
                 news = std::move(c.articles);
                 news_offset = c.offset;
                 news_total = c.total;
+                if (std::exchange(news_page_asked, false)) news_page_arrived = true;
             },
             [&](proto::Alarm& c) {
                 announce_alarm(c.title, c.message);

@@ -8,7 +8,7 @@
 
 namespace orlune {
 
-enum class Key { ArrowUp, ArrowDown, ArrowLeft, ArrowRight, Home, End, F1, F6, F7, Escape, Enter, Tab, Space, Control, Other };
+enum class Key { ArrowUp, ArrowDown, ArrowLeft, ArrowRight, Home, End, F1, F2, F6, F7, Escape, Enter, Tab, Space, Control, Other };
 
 struct KeyEvent {
     Key key = Key::Other;

@@ -59,6 +59,14 @@ std::string absence_summary(std::uint64_t missed) {
            (missed >= 2 ? "s" : "") + " : au journal, au-dessus de la ligne de saisie.";
 }
 
+// The plain text's non-blank lines, trimmed, as the review list keeps them.
+void collect_review_lines(const std::string& plain, std::vector<std::string>& out) {
+    for (std::string_view line : split_lines(plain)) {
+        std::string_view trimmed = trim(line);
+        if (!trimmed.empty()) out.emplace_back(trimmed);
+    }
+}
+
 }  // namespace
 
 void ClientApp::speak_pending() {
@@ -90,16 +98,16 @@ void ClientApp::speak_game_text(bool away) {
     if (missed_while_away > 0 && !away) {
         voice_to_speak(absence_summary(std::exchange(missed_while_away, 0)), false);
     }
+    speak_queued_text(away);
+}
 
+void ClientApp::speak_queued_text(bool away) {
     std::vector<SpeechItem> queue;
     queue.swap(speech_queue);
     std::vector<std::string> new_lines;
     for (SpeechItem& item : queue) {
         std::string plain = strip_formatting(item.text);
-        for (std::string_view line : split_lines(plain)) {
-            std::string_view trimmed = trim(line);
-            if (!trimmed.empty()) new_lines.emplace_back(trimmed);
-        }
+        collect_review_lines(plain, new_lines);
         if (trim(plain).empty()) continue;
         const bool heard = !away || speech_away == SpeechAway::All ||
                            (speech_away == SpeechAway::Urgent && item.interrupt);
@@ -110,6 +118,23 @@ void ClientApp::speak_game_text(bool away) {
         }
     }
     add_review_lines(std::move(new_lines));
+}
+
+void ClientApp::review_unspoken(std::vector<SpeechItem> items) {
+    std::vector<std::string> lines;
+    for (const SpeechItem& item : items) collect_review_lines(strip_formatting(item.text), lines);
+    add_review_lines(std::move(lines));
+}
+
+void ClientApp::speak_before_session_ends() {
+    // In the game, what arrived is heard now: a farewell sent with the close
+    // must not be lost. On the welcome screen game text only waits for the
+    // game, which this session will not reach: it stays reviewable.
+    if (in_game) {
+        speak_queued_text(focus_watch && focus_watch->away);
+    } else {
+        review_unspoken(std::exchange(speech_queue, {}));
+    }
 }
 
 void ClientApp::add_review_lines(std::vector<std::string> lines) {

@@ -75,7 +75,7 @@ void draw_news(ClientApp& app, const FramePlan& plan, GuiFrame& gui) {
         if (pager_button(gui, plan, " » ", pager.latest_enabled) && !request) request = 0;
         if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("Revenir aux plus récents");
         ImGui::Dummy(ImVec2(0, 4));
-        if (request) app.send_request(proto::NewsRequest{*request});
+        if (request) app.ask_news_page(*request);
     }
     ImGui::Separator();
     ImGui::BeginChild("##articles");

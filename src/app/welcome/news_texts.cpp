@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/text.h"
+
 namespace orlune {
 
 NewsPager news_pager(std::uint64_t offset, std::uint64_t count, std::uint64_t news_total) {
@@ -20,6 +22,17 @@ NewsPager news_pager(std::uint64_t offset, std::uint64_t count, std::uint64_t ne
     pager.older_offset = pager.end;
     pager.newer_offset = pager.start > 0 ? pager.start - 1 : 0;
     return pager;
+}
+
+std::string news_page_spoken(const NewsPager& pager, const std::vector<proto::NewsArticle>& page) {
+    if (page.empty()) return "Aucun article.";
+    const std::string total = " sur " + std::to_string(pager.total) + ".";
+    std::string text = page.size() == 1
+                           ? "Article " + std::to_string(pager.start + 1) + total
+                           : "Articles " + std::to_string(pager.start + 1) + " à " + std::to_string(pager.end) + total;
+    const std::string_view title = trim(page.front().title);
+    if (!title.empty()) text.append(" ").append(title);
+    return text;
 }
 
 std::string news_date_text(std::string_view date) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "protocol/messages.h"
 
@@ -24,6 +25,9 @@ struct NewsPager {
 };
 
 NewsPager news_pager(std::uint64_t offset, std::uint64_t count, std::uint64_t news_total);
+// What is heard when a page asked for arrives: its range and its first
+// title, "Articles 11 à 20 sur 45. Le port rouvre".
+std::string news_page_spoken(const NewsPager& pager, const std::vector<proto::NewsArticle>& page);
 
 // "2026-03-07" reads "07/03/2026"; any other date is kept as written.
 std::string news_date_text(std::string_view date);

@@ -7,6 +7,7 @@ void ClientApp::welcome_activate(double now) {
         in_game = true;
         return;
     }
+    retry_asked = true;
     reconnect_now(now);
 }
 
