@@ -76,9 +76,7 @@ void BM_FramePlayingBlocks(benchmark::State& state) {
         ImGui::NewFrame();
         A11yTree tree;
         GuiFrame gui{fonts, gui_state, tree};
-        draw_panels(app, plan, gui);
-        app.update_after_panels(plan);
-        draw_overlays(app, plan, gui);
+        draw_frame(app, plan, gui);
         ImGui::Render();
         vertices = ImGui::GetDrawData()->TotalVtxCount;
         benchmark::DoNotOptimize(vertices);

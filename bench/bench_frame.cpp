@@ -82,9 +82,7 @@ void run_frames(benchmark::State& state, std::deque<Entry> journal, const char* 
         ImGui::NewFrame();
         A11yTree tree;
         GuiFrame gui{fonts, gui_state, tree};
-        draw_panels(app, plan, gui);
-        app.update_after_panels(plan);
-        draw_overlays(app, plan, gui);
+        draw_frame(app, plan, gui);
         ImGui::Render();
         benchmark::DoNotOptimize(ImGui::GetDrawData()->TotalVtxCount);
         if (first) {

@@ -132,6 +132,8 @@ void BrlapiBraille::run() {
             line = std::move(*pending_);
             pending_.reset();
         }
+        // The line taken for the display; any older one was dropped.
+        log_trace("BrlAPI : « {} »", line);
         if (!display) {
             // Asked again only now and then: most machines run no server.
             if (std::chrono::steady_clock::now() < not_before) continue;

@@ -132,6 +132,8 @@ FrameInput read_input(const std::vector<SDL_Event>& batch, const LoopParts& part
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) input.close_requested = true;
+            // Where the window believes it stands: mouse tests place it by that.
+            if (e.window.event == SDL_WINDOWEVENT_MOVED) log_trace("fenêtre en ({}, {})", e.window.data1, e.window.data2);
             had_input = true;
             break;
         case SDL_KEYDOWN:
@@ -342,11 +344,7 @@ void run_event_loop(const LoopParts& parts) {
         tree.clear();
         tree.window_active = input.focused;
         GuiFrame gui{fonts, gui_state, tree};
-        if (plan.focus_input) gui_state.focus_input = true;
-        draw_panels(app, plan, gui);
-        app.update_after_panels(plan);
-        add_live_region_nodes(app, tree);
-        draw_overlays(app, plan, gui);
+        draw_frame(app, plan, gui);
 
         ImGui::Render();
         const ImVec2 display = ImGui::GetIO().DisplaySize;
@@ -358,6 +356,8 @@ void run_event_loop(const LoopParts& parts) {
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         SDL_GL_SwapWindow(parts.window);
         ++frames;
+        // The window tests count these to prove that a window at rest draws nothing.
+        log_trace("image {} dessinée", frames);
         pacer.drew(input.time);
         if (parts.a11y) parts.a11y->publish(tree);
 

@@ -66,8 +66,9 @@ def main():
         pyatspi.Registry.registerEventListener(on_event, "object:state-changed:focused", "object:announcement",
                                                "object:text-caret-moved", "object:text-selection-changed")
 
-        demo = DemoWorld(args.demo, work)
-        client = Client(args.client, client_env(demo.url, work), work)
+        # No ambient ticks: a message from the world would rightly cost a frame.
+        demo = DemoWorld(args.demo, work, "--tick", "3600")
+        client = Client(args.client, client_env(demo.url, work, ORLUNE_LOG="trace"), work)
 
         def the_app():
             assert client.proc.poll() is None, "the client stopped: " + client.log()
@@ -88,22 +89,32 @@ def main():
         bridge = bridge_thread(client.pid)
         assert bridge, "no accessibility thread in the client"
         pump(1.0)
+        # Once the client stops drawing by itself (the voice listing ends
+        # with a frame), and clear of a turn of the minute, when the clock is
+        # due one.
+        for _ in range(40):
+            drawn = client.frames()
+            pump(0.5)
+            if client.frames() == drawn and 60 - time.time() % 60 > 3.0:
+                break
         # The window's thread draws the frames; the voice listing may still
         # run on a thread of its own at this point.
         window_thread = f"/proc/{client.pid}/task/{client.pid}/stat"
         process_before, bridge_before = cpu_seconds(f"/proc/{client.pid}/stat"), cpu_seconds(bridge)
-        window_before = cpu_seconds(window_thread)
+        window_before, frames_before = cpu_seconds(window_thread), client.frames()
         pump(2.0)
         process_cpu = cpu_seconds(f"/proc/{client.pid}/stat") - process_before
         bridge_cpu = cpu_seconds(bridge) - bridge_before
         window_cpu = cpu_seconds(window_thread) - window_before
+        idle_frames = client.frames() - frames_before
         start = time.monotonic()
         nodes = [(a.getRole(), a.name, a.getState().getStates()) for a in walk(app)]
         walk_seconds = time.monotonic() - start
-        print(f"idle 2 s: client {process_cpu:.3f} s of CPU, window thread {window_cpu:.3f} s, "
+        print(f"idle 2 s: {idle_frames} frames, client {process_cpu:.3f} s of CPU, window thread {window_cpu:.3f} s, "
               f"accessibility thread {bridge_cpu:.3f} s; "
               f"full tree of {len(nodes)} nodes read in {walk_seconds:.3f} s")
         assert bridge_cpu < 0.05, f"the accessibility thread is busy while idle: {bridge_cpu:.3f} s in 2 s"
+        assert idle_frames == 0, f"the client drew {idle_frames} frames in 2 s while idle"
         assert window_cpu < 0.2, f"the client draws frames while idle: {window_cpu:.3f} s in 2 s"
         assert walk_seconds < 10, f"the tree took {walk_seconds:.1f} s to read while idle"
 
@@ -164,6 +175,12 @@ def main():
         # Unmasked again: the plain field is back.
         field = wait_for(lambda: find(window, pyatspi.ROLE_ENTRY, "Saisie :"), 10)
         assert field, "the plain input field did not come back after the password"
+        # Every key reached the world, and the letters went nowhere else:
+        # not the tree, not an announcement, not the client's log.
+        assert wait_for(lambda: demo.password_lengths() == [6], 10), demo.password_lengths()
+        assert not [e for e in events if "secret" in str(e[2]) + str(e[3])], events
+        assert not [a.name for a in walk(app) if "secret" in (a.name or "")]
+        assert "secret" not in client.log()
         assert wait_for(lambda: len(announced("polite")) > heard, 20), f"nothing announced in the world: {events}"
 
         # An interrupting text comes through the assertive pair, once.

@@ -106,7 +106,8 @@ def main():
         os.makedirs(os.path.dirname(store))
         with open(store, "w", encoding="utf-8") as f:
             json.dump({"window": json.dumps({"x": 20, "y": 20, "width": 1200, "height": 760})}, f)
-        client = Client(args.client, client_env(demo.url, work), work)
+        # Its speech trace in the log too, which must never hold the password.
+        client = Client(args.client, client_env(demo.url, work, ORLUNE_LOG="debug"), work)
         log = client.log
 
         app = wait_for(lambda: next((a for a in children(desktop) if a.name == "Orlune"), None), 60)
@@ -227,6 +228,10 @@ def main():
         mark = ears.mark()
         key("Return")
         assert wait_for(lambda: any("Bienvenue, Lucie" in t for t in ears.heard(mark)), 20), ears.heard(mark)
+        # Every key reached the world; nothing heard ever held the letters.
+        assert wait_for(lambda: demo.password_lengths() == [6], 10), demo.password_lengths()
+        assert not [t for t in ears.heard(0) if "secret" in (t or "")], ears.heard(0)
+        assert "secret" not in client.log()
         assert wait_for(lambda: any(r == ENTRY for r, _ in ears.focus_gained(mark)), 10), ears.events[mark:]
         field = node(ENTRY, field_name)
         pump(0.5)

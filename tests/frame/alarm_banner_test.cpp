@@ -2,6 +2,8 @@
 // mouse or the keyboard.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "app/alarm/alarm_banner.h"
 #include "frame_harness.h"
 
@@ -70,11 +72,22 @@ TEST(AlarmBanner, StoppingSendsOneStopForEveryAlarmAndTheServersOffSendsNothing)
     EXPECT_TRUE(h.app.alarms.empty());
     EXPECT_TRUE(h.take("alarm_stop").empty());
 
-    // Offline the alarms go all the same; nothing is sent.
+    // Offline the alarms go all the same; nothing is sent. The server
+    // closes the connection and the client's own frame takes it in.
+    struct ClosingEvents : session::WsReceiver {
+        bool closed = false;
+        void drain(std::vector<session::WsEvent>& out) override {
+            if (!std::exchange(closed, true)) out.push_back({session::WsEvent::Kind::Closed, {}});
+        }
+    };
+    h.app.connection = session::WsConnection{h.sender, std::make_shared<ClosingEvents>()};
     h.app.process_text(R"(&CMD{"op":"alarm","title":"a","message":"m"})", 0.0);
-    h.app.connection.reset();
+    h.frame(1000);
+    ASSERT_EQ(h.app.conn_state, ConnState::Offline);
+    h.sender->sent.clear();
     h.app.dismiss_alarms();
     EXPECT_TRUE(h.app.alarms.empty());
+    EXPECT_TRUE(h.sender->sent.empty());
 }
 
 TEST(AlarmBanner, EscapeLeadsToTheStopButtonUnlessACompletionWantsIt) {
@@ -85,13 +98,15 @@ TEST(AlarmBanner, EscapeLeadsToTheStopButtonUnlessACompletionWantsIt) {
         bool completing;
         bool journal_window;
         bool taken;
+        bool consumed;  // no panel drawn after the keys sees the Escape
     };
     const Case cases[] = {
-        {"in the game", true, true, false, false, true},
-        {"on the welcome screen", true, false, false, false, true},
-        {"no alarm", false, true, false, false, false},
-        {"completion first", true, true, true, false, false},
-        {"journal window first", true, true, false, true, false},
+        {"in the game", true, true, false, false, true, true},
+        {"on the welcome screen", true, false, false, false, true, true},
+        {"no alarm: the field's own Escape", false, true, false, false, false, true},
+        {"no alarm on the welcome screen", false, false, false, false, false, false},
+        {"completion first", true, true, true, false, false, true},
+        {"journal window first", true, true, false, true, false, true},
     };
     for (const auto& c : cases) {
         Harness h;
@@ -107,7 +122,7 @@ TEST(AlarmBanner, EscapeLeadsToTheStopButtonUnlessACompletionWantsIt) {
         const FramePlan plan = h.app.update_before_panels(input);
         EXPECT_EQ(plan.alarm_escape, c.taken) << c.name;
         EXPECT_FALSE(plan.buttons_escape) << c.name;
-        EXPECT_TRUE(input.keys[0].consumed || !c.in_game) << c.name;
+        EXPECT_EQ(input.keys[0].consumed, c.consumed) << c.name;
     }
 }
 

@@ -7,7 +7,7 @@
 namespace orlune {
 namespace {
 
-TEST(TypingTarget, ANarrowWindowsLineTakesTheTextUnlessAnotherFieldHoldsTheKeyboard) {
+TEST(TypingTarget, TheLineTakesTheTextUnlessAnotherFieldHoldsTheKeyboard) {
     struct Case {
         const char* what;
         bool compact;
@@ -19,7 +19,10 @@ TEST(TypingTarget, ANarrowWindowsLineTakesTheTextUnlessAnotherFieldHoldsTheKeybo
     const Case cases[] = {
         {"narrow, nothing holds the keyboard", true, true, {}, false, true},
         {"narrow, before the game (welcome screen)", true, false, {}, false, false},
-        {"wide: the line takes the keyboard by itself", false, true, {}, false, false},
+        // The line takes the keyboard by itself a frame or two after the
+        // game begins: text typed straight after the welcome button waits.
+        {"wide, the line not yet holding the keyboard", false, true, {}, false, true},
+        {"wide, before the game", false, false, {}, false, false},
         {"the line already has it", true, true, {.input_line = true}, false, false},
         {"the journal's text is read", true, true, {.journal_text = true}, false, false},
         {"the journal window is open", true, true, {}, true, false},

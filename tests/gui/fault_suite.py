@@ -5,7 +5,10 @@ connection (the hostile part); the next connection then checks it: the
 client must still be alive, must have reconnected on its own, and a line
 typed with X input must reach the server within 2 seconds. Cases that keep
 the connection open are also typed into while the hostile part runs. The
-client's resident memory must stay under the bound below at every sample.
+client's resident memory must stay under the bound below at every sample,
+and it must rest while it waits to reconnect. Each connection records who
+closed it and with which code: a client that rejects a faulty frame closes
+the connection itself.
 
 The server speaks WebSocket by hand, so it can also break the protocol.
 Prints one line per case (time, peak memory, typing delays, the client's
@@ -32,8 +35,44 @@ from gui_session import Client, client_env, cpu_seconds, screenshot, wait_for, w
 
 GUID = b"258EAFA5-E914-47DA-95CA-C5AB0DC85B11"
 RSS_LIMIT_MB = 1536  # the client's resident memory, at every sample; one 60 MiB text peaks near 1 GB
+# What a user accepts: the client's own size (its resident memory in the
+# game before the case, and room for its allocator's and toolkit's caches
+# to grow) and
+# at most three times the largest message a case makes it hold. Cases not
+# listed are held to RSS_LIMIT_MB alone.
+BASE_GROWTH_MB = 16
+LARGEST_MESSAGE_MB = {
+    "garbage frames": 1, "invalid UTF-8": 1, "100k-deep JSON": 1, "no answer to the upgrade": 1,
+    "65 MiB frame": 64,  # refused at the read limit, 64 MiB
+    "accepts and closes": 1,
+    "zstd bomb": 16,  # read up to the batch's output cap
+    "1M empty records": 4,  # the batch, decompressed
+    "fast flood": 64,  # what may wait between the network and the window
+    "close mid-frame": 1, "20,000 alarms": 1,
+    # "theme numbers" is not listed: the largest theme font's glyphs, not a
+    # message, set what it takes.
+}
+# The one case main does not meet yet: one 60 MiB text still peaks near
+# 16 times its size; it keeps RSS_LIMIT_MB until the frames are bounded.
+WAITS_FOR_BOUNDED_FRAMES = {"60 MiB frame"}
 TYPED_WITHIN = 2.0   # seconds from the Enter key to the server
 CASE_LIMIT = 30.0    # seconds for one case, from its connection to the check after it
+OFFLINE_CPU = 0.5    # share of one core the client may take between two connections
+# Who ends a game case's connection: a faulty frame is the client's to
+# refuse, with its close code; a frame cut short leaves it waiting, and the
+# harness ends it.
+# Under the sanitizers (ORLUNE_FAULT_CASES=cheap): the cases that cost
+# little, for what the sanitizers see of the client's handling; memory there
+# is the sanitizers' more than the client's, so it is not bounded.
+CHEAP_CASES = {"garbage frames", "invalid UTF-8", "100k-deep JSON", "no answer to the upgrade",
+               "accepts and closes", "close mid-frame", "theme numbers"}
+CHEAP = os.environ.get("ORLUNE_FAULT_CASES") == "cheap"
+CLOSED_BY = {
+    "garbage frames": ("client", 1002),
+    "invalid UTF-8": ("client", 1007),
+    "65 MiB frame": ("client", 1009),
+    "close mid-frame": ("harness", 1000),
+}
 
 
 def frame(opcode, payload, fin=True):
@@ -83,16 +122,24 @@ class Link:
         self.go = threading.Event()         # the hostile part may start
         self.body_done = threading.Event()  # the hostile part has been sent
         self.done = threading.Event()       # the harness is finished with it
+        self.conn = None
 
 
 class Conn:
     def __init__(self, reader, writer, server):
         self.reader, self.writer, self.server = reader, writer, server
         self.hello = asyncio.Event()
+        # Who closed first, its close code (None: no close frame) and reason.
+        self.closed = None
 
     async def send(self, data):
         self.writer.write(data)
         await self.writer.drain()
+
+    async def close(self, code=1000):
+        if self.closed is None:
+            self.closed = ("harness", code, "")
+        await self.send(frame(8, struct.pack(">H", code)))
 
     async def read_frames(self):
         try:
@@ -107,6 +154,9 @@ class Conn:
                 data = bytes(c ^ mask[i % 4] for i, c in enumerate(await self.reader.readexactly(n)))
                 opcode = b0 & 0x0F
                 if opcode == 8:
+                    if self.closed is None:
+                        code = struct.unpack(">H", data[:2])[0] if len(data) >= 2 else None
+                        self.closed = ("client", code, data[2:].decode("utf-8", "replace"))
                     break
                 if opcode == 1:
                     message = data.decode("utf-8", "replace")
@@ -114,7 +164,8 @@ class Conn:
                         self.hello.set()
                     self.server.received(message)
         except (asyncio.IncompleteReadError, ConnectionError):
-            pass
+            if self.closed is None:
+                self.closed = ("client", None, "connexion coupée")
 
 
 class Server:
@@ -188,6 +239,7 @@ def playing(body, hold=8.0):
     for `hold` seconds at most and closes when the harness is done."""
     async def behaviour(reader, writer, server, link):
         conn = await upgrade(reader, writer, server)
+        link.conn = conn
         link.opened.set()
         await until(link.go, CASE_LIMIT)
         try:
@@ -198,7 +250,7 @@ def playing(body, hold=8.0):
             # Also when the client has hung up on it.
             link.body_done.set()
         await until(link.done, CASE_LIMIT)
-        await conn.send(frame(8, struct.pack(">H", 1000)))
+        await conn.close(1000)
     return behaviour
 
 
@@ -288,6 +340,14 @@ class Failure(Exception):
 class Case:
     def __init__(self, name):
         self.name, self.start, self.delays = name, time.monotonic(), []
+        self.closed = None  # (who, code, reason) of a game case's connection
+
+    def closing(self):
+        if self.closed is None:
+            return ""
+        who, code, reason = self.closed
+        return "  closed by %s %s%s" % (who, code if code is not None else "(no close frame)",
+                                         " " + repr(reason) if reason else "")
 
 
 class Harness:
@@ -297,7 +357,9 @@ class Harness:
         self.work = tempfile.mkdtemp(prefix="orlune-faults-")
         self.client = None
         self.peak = 0
+        self.base = None   # MB resident once in the game, before any case
         self.pending = []  # cases played since the last check
+        self.flight = []   # cases whose memory the current peak covers
 
     def alive(self, where):
         if self.client.proc.poll() is not None:
@@ -311,9 +373,19 @@ class Harness:
                 return
             time.sleep(0.05)
 
+    def limit(self):
+        if CHEAP:
+            return float("inf")
+        names = [c.name for c in self.flight]
+        if self.base is None or any(n in WAITS_FOR_BOUNDED_FRAMES or n not in LARGEST_MESSAGE_MB for n in names):
+            return RSS_LIMIT_MB
+        largest = max((LARGEST_MESSAGE_MB[n] for n in names), default=0)
+        return min(RSS_LIMIT_MB, self.base + BASE_GROWTH_MB + 3 * largest)
+
     def memory(self, where):
-        if self.peak > RSS_LIMIT_MB:
-            raise Failure("%s: %d MB resident, more than %d" % (where, self.peak, RSS_LIMIT_MB))
+        limit = self.limit()
+        if self.peak > limit:
+            raise Failure("%s: %d MB resident, more than %d" % (where, self.peak, limit))
 
     def type_and_time(self, word, where):
         xdotool("type", "--delay", "10", word)
@@ -341,19 +413,29 @@ class Harness:
             raise Failure("%s: the client did not reconnect" % where)
         self.alive(where)
         cpu = (cpu_seconds("/proc/%d/stat" % self.client.pid) - cpu_before) / (time.monotonic() - waited_from)
-        xdotool("key", "Return")  # the welcome screen's button enters the game
-        time.sleep(0.3)
+        # The welcome screen's button enters the game; the line is typed
+        # straight after it.
+        xdotool("key", "Return")
         delay = self.type_and_time(word, where)
         self.memory(where)
         for case in self.pending:
             took = time.monotonic() - case.start
             case.delays.append(delay)
-            print("%-26s %5.1f s  peak %4d MB  typed in %s  cpu while offline %3.0f %%" %
-                  (case.name, took, self.peak, " / ".join("%.2f s" % d for d in case.delays), cpu * 100),
-                  flush=True)
+            print("%-26s %5.1f s  peak %4d MB of %4.0f  typed in %s  cpu while offline %3.0f %%%s" %
+                  (case.name, took, self.peak, self.limit(), " / ".join("%.2f s" % d for d in case.delays),
+                   cpu * 100, case.closing()), flush=True)
             if took > CASE_LIMIT:
                 raise Failure("%s: took %.0f s" % (case.name, took))
+        if self.pending and cpu > OFFLINE_CPU:
+            raise Failure("%s: %.0f %% of a core while waiting to reconnect" % (where, cpu * 100))
+        # The client's size as the next cases find it. After the 60 MiB text
+        # the client keeps part of what it took: that waits for the bounded
+        # frames too, and the cases after it are measured from there.
+        if self.base is None:
+            print("in the game: %d MB resident" % rss_mb(self.client.pid), flush=True)
+        self.base = rss_mb(self.client.pid)
         self.pending.clear()
+        self.flight = []
         self.peak = 0
 
     def plain_connection(self, number):
@@ -369,6 +451,7 @@ class Harness:
             accepted = self.server.accepted
             self.server.expect(behaviour)
             case = Case(name)
+            self.flight.append(case)
             if not wait_for(lambda: self.server.accepted > accepted, CASE_LIMIT, 0.02):
                 self.alive(name)
                 raise Failure("%s: the client did not reconnect" % name)
@@ -377,6 +460,7 @@ class Harness:
         link = self.server.expect(behaviour)
         self.check(link, "apres%d" % number)
         case = Case(name)
+        self.flight.append(case)
         link.go.set()
         if kind == TYPED_DURING:
             time.sleep(1.0)  # typed while the server is at it
@@ -385,12 +469,23 @@ class Harness:
                 screenshot(os.path.join(self.args.out, "gui_faults_theme.png"))
         wait_for(link.body_done.is_set, CASE_LIMIT, 0.02)
         self.alive(name)
+        expected = CLOSED_BY.get(name)
+        if expected and expected[0] == "client":
+            # The client's refusal, before the harness would end it.
+            wait_for(lambda: link.conn.closed is not None, 10, 0.02)
         link.done.set()
+        if expected:
+            wait_for(lambda: link.conn.closed is not None, 10, 0.02)
+            case.closed = link.conn.closed
+            if case.closed is None or case.closed[:2] != expected:
+                raise Failure("%s: expected a close by the %s with %d, got %r" %
+                              (name, expected[0], expected[1], case.closed))
         self.pending.append(case)
 
     def run(self):
         env = client_env("ws://127.0.0.1:%d/ws" % self.server.port, self.work)
-        cases = [c for c in CASES if not self.args.only or self.args.only in c[0]]
+        cases = [c for c in CASES if (not self.args.only or self.args.only in c[0]) and
+                 (not CHEAP or c[0] in CHEAP_CASES)]
         first = self.server.expect(playing(nothing))
         self.client = Client(self.args.client, env, self.work)
         threading.Thread(target=self.sample, daemon=True).start()

@@ -9,10 +9,9 @@ rests.
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
-from gui_session import Session, cpu_seconds, place_window, screenshot, window_test_args  # noqa: E402
+from gui_session import Session, frames_at_rest, place_window, screenshot, wait_for, window_test_args  # noqa: E402
 
 WIDTH, HEIGHT = 1280, 800
 BORDER = "#3fd0a0"  # the demo world's frame colour
@@ -47,20 +46,20 @@ def longest_row_share(path, colour, crop, fuzz="12%"):
 def main():
     args = window_test_args()
 
-    with Session(args.client, args.demo, "orlune-lists-") as s:
+    # No ambient ticks: a message from the world would rightly cost a frame.
+    with Session(args.client, args.demo, "orlune-lists-", demo_options=("--tick", "3600"), ORLUNE_LOG="trace") as s:
         window = s.client.find_window()
         place_window(window, WIDTH, HEIGHT)
         assert s.greeted(), "the client never greeted the server"
         s.log_in()
+        started = s.client.frames()
         s.send("anim color_wipe cadre")
         assert "anim color_wipe cadre" in s.demo.typed(), s.demo.typed()
-        time.sleep(3.0)  # 1.5 s of animation, then at rest
-
-        # At rest the window draws nothing: its thread takes no CPU.
-        window_thread = f"/proc/{s.client.pid}/task/{s.client.pid}/stat"
-        before = cpu_seconds(window_thread)
-        time.sleep(2.0)
-        idle_cpu = cpu_seconds(window_thread) - before
+        # Playing, the block draws a frame after another.
+        assert wait_for(lambda: s.client.frames() > started + 10, 20), "the block never played"
+        # The block plays for 1.5 s, then rests: the window draws nothing
+        # more and its thread takes no CPU.
+        idle_frames, idle_cpu = frames_at_rest(s.client)
 
         path = os.path.join(args.out, "gui_lists_anim.png")
         screenshot(path)
@@ -71,10 +70,12 @@ def main():
         right_ink = 1.0 - share_of(path, BACKGROUND, right_panel, fuzz="3%")
         left_ink = 1.0 - share_of(path, BACKGROUND, left_panel, fuzz="3%")
         print(f"frame colour over {frame_share:.3f} of a journal row, text {right_ink:.4f} of the right panel, "
-              f"{left_ink:.4f} of the left lists; window thread {idle_cpu:.3f} s of CPU in 2 s at rest")
+              f"{left_ink:.4f} of the left lists; at rest over 2 s: {idle_frames} frames, "
+              f"window thread {idle_cpu:.3f} s of CPU")
         assert frame_share > 0.25, "no boxed block in the journal"
         assert right_ink > 0.005, "the right panel shows no lists"
         assert left_ink > 0.005, "the left panel shows no lists"
+        assert idle_frames == 0, f"the client drew {idle_frames} frames in 2 s after the block came to rest"
         assert idle_cpu < 0.2, f"the client draws frames after the block came to rest: {idle_cpu:.3f} s in 2 s"
     return 0
 

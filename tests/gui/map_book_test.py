@@ -15,7 +15,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
-from gui_session import Session, place_window, screenshot, window_test_args, xdotool  # noqa: E402
+from gui_session import (Session, frames_at_rest, move_window, place_window, screenshot,  # noqa: E402
+                         wait_for, window_test_args, xdotool)
 import subprocess  # noqa: E402
 
 WIDTH, HEIGHT = 1280, 800
@@ -73,24 +74,28 @@ def buttons(pixels, x0, y0):
 
 
 class Screen:
-    def __init__(self, window, out):
-        self.window, self.out = window, out
+    def __init__(self, client, window, out):
+        self.client, self.window, self.out = client, window, out
         loc = dict(kv.split(":") for kv in xdotool("getmouselocation").stdout.split()[:2])
         self.pointer = (int(loc["x"]), int(loc["y"]))
 
     def place(self, x=0, y=0):
-        xdotool("windowmove", self.window, str(x), str(y))
+        # The click lands where the client believes its window stands.
+        move_window(self.client, self.window, x, y)
 
     def click(self, point):
         self.place(self.pointer[0] - point[0], self.pointer[1] - point[1])
-        time.sleep(0.3)
+        drawn = self.client.frames()
         xdotool("click", "1")
-        time.sleep(0.2)
+        # The client reads the pointer against where it believes its window
+        # stands: the click must be drawn before the window moves back.
+        wait_for(lambda: self.client.frames() >= drawn + 2, 10)
         # Back in place, the pointer rests on the journal.
         self.place(0, 0)
-        time.sleep(0.4)
 
     def shot(self, name):
+        # Once the client has drawn what the last input asked for.
+        frames_at_rest(self.client, 0)
         path = os.path.join(self.out, f"gui_{name}.png")
         screenshot(path)
         return path
@@ -98,12 +103,11 @@ class Screen:
 
 def start(s, out):
     window = s.client.find_window()
-    place_window(window, WIDTH, HEIGHT)
+    place_window(window, WIDTH, HEIGHT, s.client)
     assert s.greeted(), "the client never greeted the world"
     s.log_in()
     s.send("est")
-    time.sleep(1.0)
-    return Screen(window, out)
+    return Screen(s.client, window, out)
 
 
 def strip_buttons(path):
@@ -114,7 +118,7 @@ def main():
     args = window_test_args()
     began = time.monotonic()
 
-    with Session(args.client, args.demo, "orlune-map-", demo_options=("--tick", "3600")) as s:
+    with Session(args.client, args.demo, "orlune-map-", demo_options=("--tick", "3600"), ORLUNE_LOG="trace") as s:
         screen = start(s, args.out)
         path = screen.shot("map_3d_0")
         row = strip_buttons(path)
@@ -161,14 +165,13 @@ def main():
         path = screen.shot("map_docked")
         assert len(strip_buttons(path)) == 4, "the map did not go back to the side panel"
         screen.click(strip_buttons(path)[3])
-        time.sleep(0.5)
         assert s.client.close() == 0, "the client did not close cleanly: " + s.client.log()
         stored = s.saved_settings()
     # The store keeps each record as JSON text.
     assert json.loads(stored["app"])["map_floating"] is True, stored
 
     with Session(args.client, args.demo, "orlune-map-again-", demo_options=("--tick", "3600"),
-                 store=stored) as s:
+                 store=stored, ORLUNE_LOG="trace") as s:
         screen = start(s, args.out)
         path = screen.shot("map_floating_restart")
         assert not strip_buttons(path), "the map came back in the side panel after a restart"
@@ -176,7 +179,6 @@ def main():
 
         # The book: the reader at (200, 120), its first chapter chosen.
         s.send("livre")
-        time.sleep(1.0)
         path = screen.shot("book")
         text_column = (380, 150, 500, 100)
         before = rgb_crop(path, *text_column)
@@ -188,10 +190,11 @@ def main():
         second = (260, 145 + (chosen[0] + chosen[-1]) // 2 + pitch)
         screen.click(second)
         path = screen.shot("book_chapter_2")
-        assert changed(before, rgb_crop(path, *text_column)) > 0.01, "a click on a chapter did not show it"
+        chapter_two = rgb_crop(path, *text_column)
+        assert changed(before, chapter_two) > 0.01, "a click on a chapter did not show it"
         screen.click((200 + 700 - 13, 130))  # the close button
         path = screen.shot("book_closed")
-        assert ink(rgb_crop(path, *text_column)) < 0.02 or changed(before, rgb_crop(path, *text_column)) > 0.01
+        assert changed(chapter_two, rgb_crop(path, *text_column)) > 0.01, "the close button left the book open"
         assert s.client.close() == 0, "the client did not close cleanly: " + s.client.log()
     print(f"map and book played in {time.monotonic() - began:.1f} s")
     return 0

@@ -10,10 +10,10 @@ input line. At close the window's place is saved again. Screenshots go to
 import json
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
-from gui_session import Session, screenshot, wait_for, window_geometry, window_test_args, xdotool  # noqa: E402
+from gui_session import (Session, frames_at_rest, move_window, screenshot, wait_for,  # noqa: E402
+                         window_geometry, window_test_args, xdotool)
 
 PLACE = {"x": 40, "y": 30, "width": 1000, "height": 700}
 
@@ -22,7 +22,7 @@ def main():
     args = window_test_args()
 
     with Session(args.client, args.demo, "orlune-mouse-", demo_options=("--tick", "3600"),
-                 store={"window": json.dumps(PLACE)}, NO_AT_BRIDGE="1") as s:
+                 store={"window": json.dumps(PLACE)}, NO_AT_BRIDGE="1", ORLUNE_LOG="trace") as s:
         window = s.client.find_window(60)
         xdotool("windowfocus", window)
         # Opened where it was left, since that still fits the screen.
@@ -31,20 +31,24 @@ def main():
             (PLACE["x"], PLACE["y"], PLACE["width"], PLACE["height"]), place
 
         assert wait_for(lambda: any("layout" in t for t in s.demo.texts()), 30), "the client never greeted"
-        time.sleep(1.0)
+        # The client clicks by where it believes its window stands.
+        move_window(s.client, window, PLACE["x"], PLACE["y"])
         s.log_in()
+        before = s.client.frames()
         s.send("alarme")
-        time.sleep(1.5)
+        # The banner pulses: a frame every 50 ms.
+        assert wait_for(lambda: s.client.frames() > before + 10, 15), "no alarm banner"
 
         # The stop button sits at the banner's bottom left; the banner is
         # the window's top quarter. Hover it first, as a hand would.
         x, y = 70, PLACE["height"] // 4 - 26
         xdotool("mousemove", "--window", window, str(x), str(y))
-        time.sleep(0.4)
+        hovered = s.client.frames()
+        wait_for(lambda: s.client.frames() > hovered + 2, 5)
         screenshot(os.path.join(args.out, "gui_alarm_hover.png"))
         xdotool("click", "1")
         stopped = wait_for(lambda: any("alarm_stop" in t for t in s.demo.texts()), 10)
-        time.sleep(0.5)
+        frames_at_rest(s.client, 0)
         screenshot(os.path.join(args.out, "gui_alarm_stopped.png"))
         assert stopped, f"the click on the stop button did nothing; the server got {s.demo.texts()!r}"
 
@@ -54,8 +58,7 @@ def main():
         assert wait_for(lambda: "ecouter" in s.demo.texts(), 10), \
             f"typing after the click did not reach the input line: {s.demo.texts()!r}"
 
-        xdotool("windowmove", window, "60", "50")
-        time.sleep(0.5)
+        move_window(s.client, window, 60, 50)
         assert s.client.close() == 0, "the client did not close cleanly: " + s.client.log()
         saved = json.loads(s.saved_settings()["window"])
         assert (saved["x"], saved["y"], saved["width"], saved["height"]) == (60, 50, PLACE["width"],

@@ -7,10 +7,9 @@ welcome screen and of the game go to --out.
 """
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
-from gui_session import Session, screenshot, wait_for, window_test_args, xdotool  # noqa: E402
+from gui_session import Session, frames_at_rest, screenshot, wait_for, window_test_args, xdotool  # noqa: E402
 
 COMMAND = "regarder la fontaine"
 
@@ -18,23 +17,23 @@ COMMAND = "regarder la fontaine"
 def main():
     args = window_test_args()
 
-    with Session(args.client, args.demo, "orlune-gui-") as s:
+    with Session(args.client, args.demo, "orlune-gui-", ORLUNE_LOG="trace") as s:
         window = s.client.find_window()
         xdotool("windowfocus", window)
 
         # The greeting reaches the server once the connection is open.
         assert s.greeted(), "the client never greeted the server"
-        time.sleep(1.0)
+        frames_at_rest(s.client, 0)
         screenshot(os.path.join(args.out, "gui_welcome.png"))
 
         # Enter on the focused welcome button enters the game; then the
-        # command is typed into the input line and sent with Enter.
+        # command is typed straight away into the input line and sent with
+        # Enter.
         xdotool("key", "Return")
-        time.sleep(1.0)
         xdotool("type", "--delay", "40", COMMAND)
         xdotool("key", "Return")
         sent = wait_for(lambda: COMMAND in s.demo.texts(), 15)
-        time.sleep(1.0)
+        frames_at_rest(s.client, 0)
         screenshot(os.path.join(args.out, "gui_game.png"))
         assert sent, f"the server did not receive the command; it received {s.demo.texts()!r}"
 

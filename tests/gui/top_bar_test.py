@@ -14,7 +14,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
-from gui_session import Session, cpu_seconds, screenshot, wait_for, window_test_args, xdotool  # noqa: E402
+from gui_session import Session, cpu_seconds, frames_at_rest, screenshot, wait_for, window_test_args, xdotool  # noqa: E402
 
 WIDTH, HEIGHT = 1000, 700
 ACCENT = (63, 208, 160)
@@ -42,6 +42,12 @@ def count_moonlit(found):
     return sum(1 for r, g, b in found if r > 50 and b - r >= 4 and g <= b)
 
 
+def shows(path, check):
+    """Takes a screenshot to path; whether check holds on it."""
+    screenshot(path)
+    return check(path)
+
+
 def is_amber(p):
     return 200 <= p[0] <= 240 and 70 <= p[1] <= 154 and 20 <= p[2] <= 30
 
@@ -52,39 +58,38 @@ def main():
 
     with Session(args.client, args.demo, "orlune-top-", demo_options=("--tick", "3600"),
                  store={"window": json.dumps({"x": 0, "y": 0, "width": WIDTH, "height": HEIGHT})},
-                 NO_AT_BRIDGE="1") as s:
+                 NO_AT_BRIDGE="1", ORLUNE_LOG="trace") as s:
         window = s.client.find_window(60)
         xdotool("windowfocus", window)
         assert wait_for(lambda: any("layout" in t for t in s.demo.texts()), 30), "the client never greeted"
-        time.sleep(1.0)
 
         # Welcome: the logo and the facts in the accent colour, over the
         # window's top.
-        screenshot(shot("welcome"))
-        logo = pixels(shot("welcome"), 0, 20, WIDTH, 50)
-        assert count_near(logo, ACCENT) > 300, "no logo in the top bar"
+        logo = lambda path: count_near(pixels(path, 0, 20, WIDTH, 50), ACCENT) > 300  # noqa: E731
+        assert wait_for(lambda: shows(shot("welcome"), logo), 10), "no logo in the top bar"
 
         s.log_in()
-        s.send("phase jour")
-        time.sleep(1.0)
-        screenshot(shot("day"))
         # The header line, inside the panel's outline.
-        header = pixels(shot("day"), WIDTH // 2, 2, WIDTH // 2 - 2, 32)
+        header_of = lambda path: pixels(path, WIDTH // 2, 2, WIDTH // 2 - 2, 32)  # noqa: E731
+        s.send("phase jour")
+        wait_for(lambda: shows(shot("day"), lambda p: count_near(header_of(p), SUN, 30) > 5), 10)
+        header = header_of(shot("day"))
         assert count_near(header, SUN, 30) > 5, "no sun beside the game time"
         assert count_moonlit(header) == 0, "a moon by day"
         assert count_near(header, ACCENT) > 20, "no game time in the header"
 
         s.send("phase nuit")
-        time.sleep(1.0)
-        screenshot(shot("night"))
-        header = pixels(shot("night"), WIDTH // 2, 2, WIDTH // 2 - 2, 32)
+        wait_for(lambda: shows(shot("night"), lambda p: count_moonlit(header_of(p)) > 5), 10)
+        header = header_of(shot("night"))
         assert count_moonlit(header) > 5, "no moon at night"
         assert count_near(header, SUN, 30) == 0, "the sun still shows at night"
 
-        # Idle: no frame at all (the next minute is at most a minute away;
-        # a turn inside the window costs one frame).
+        # Idle: no frame at all. The system's voices are listed on a thread
+        # of their own at start; once the list reached the world, that
+        # thread rests too.
+        wait_for(lambda: any(t.startswith('&REQ{"op":"voices","voices":[{') for t in s.demo.texts()), 20)
         stat = f"/proc/{s.client.pid}/stat"
-        time.sleep(0.5)
+        idle_frames, _ = frames_at_rest(s.client, 1.5)
         before = cpu_seconds(stat)
         time.sleep(1.5)
         idle = cpu_seconds(stat) - before
@@ -100,30 +105,32 @@ def main():
             time.sleep(0.3)
         assert all(is_amber(p) for p in fills), fills
         assert len(fills) > 1, f"the banner does not pulse: {fills}"
-        before = cpu_seconds(stat)
+        before, frames_before = cpu_seconds(stat), s.client.frames()
         time.sleep(1.5)
         pulsing = cpu_seconds(stat) - before
+        pulsing_frames = s.client.frames() - frames_before
 
-        # The keyboard alone: Escape reaches the stop button, Enter presses it.
-        xdotool("key", "Escape")
-        time.sleep(0.5)
-        screenshot(shot("alarm_focused"))
-        xdotool("key", "Return")
+        # The keyboard alone: Escape reaches the stop button, Enter presses
+        # it, typed one after the other as a person does.
+        xdotool("key", "--delay", "150", "Escape", "Return")
         stopped = wait_for(lambda: [t for t in s.demo.texts() if "alarm_stop" in t], 10)
-        time.sleep(1.0)
-        screenshot(shot("alarm_stopped"))
         assert stopped == ['&REQ{"op":"alarm_stop"}'], f"the world got {s.demo.texts()!r}"
-        assert not is_amber(pixels(shot("alarm_stopped"), WIDTH // 2, 8, 1, 1)[0]), "the banner stayed"
+        gone = lambda path: not is_amber(pixels(path, WIDTH // 2, 8, 1, 1)[0])  # noqa: E731
+        assert wait_for(lambda: shows(shot("alarm_stopped"), gone), 10), "the banner stayed"
         assert "alarme 2" in s.demo.typed() and s.demo.typed()[-1] == "alarme 2", \
             f"Enter also sent a line: {s.demo.typed()!r}"
 
         # The input line has the keyboard back.
         s.send("ecouter")
-        time.sleep(0.5)
+        after_frames, _ = frames_at_rest(s.client, 1.5)
         before = cpu_seconds(stat)
         time.sleep(1.5)
         idle_after = cpu_seconds(stat) - before
-        print(f"CPU over 1.5 s: idle {idle:.3f} s, pulsing {pulsing:.3f} s, after {idle_after:.3f} s")
+        print(f"over 1.5 s: idle {idle_frames} frames and {idle:.3f} s of CPU, pulsing {pulsing_frames} frames "
+              f"and {pulsing:.3f} s, after {after_frames} frames and {idle_after:.3f} s")
+        assert idle_frames == 0 and after_frames == 0, "the idle window draws frames"
+        # One every 50 ms while the banner pulses: most of 30 under load.
+        assert pulsing_frames >= 10, f"the pulse drew {pulsing_frames} frames in 1.5 s"
         assert pulsing > 4 * max(idle, idle_after, 0.01), "the pulse does not repaint, or the idle window does"
         assert [t for t in s.demo.texts() if "alarm_stop" in t] == stopped
         assert s.client.close() == 0, "the client did not close cleanly: " + s.client.log()

@@ -191,8 +191,12 @@ def main():
         assert wait_for(lambda: {"u", "c", "i", "e"} <= set(orca.said(since)), 10), orca.said(since)
         xdotool("key", "Return")
         heard("Mot de passe :")
+        since = orca.mark()
         xdotool("type", "--delay", "60", "secret")
         xdotool("key", "Return")
+        # Every key reached the world, and neither Orca, the voice nor the
+        # client's log (its speech trace) ever held the letters.
+        assert wait_for(lambda: demo.password_lengths() == [6], 15), demo.password_lengths()
 
         # The game: every text heard once and in order.
         heard(ROOM[1])
@@ -200,6 +204,9 @@ def main():
         texts = ["Quel est votre nom, voyageur ?", "Mot de passe :", "Bienvenue, Lucie !", ROOM[0], ROOM[1]]
         assert [record.count(t) for t in texts] == [1] * len(texts), record
         assert [record.index(t) for t in texts] == sorted(record.index(t) for t in texts), record
+        echoed = orca.said(since)
+        assert not [s for s in echoed if "secret" in s or s.strip() in set("secret")], echoed
+        assert "secret" not in record and "secret" not in client.log(), "the password was spoken or logged"
 
         # A burst of texts, then an urgent one: the urgent text cuts off what
         # the client was still saying and is heard at once.

@@ -58,10 +58,9 @@ public:
         io.DeltaTime = 0.1f;
         ImGui::NewFrame();
         tree_.clear();
+        tree_.window_active = true;
         GuiFrame gui{fonts_, state_, tree_};
-        draw_panels(app, plan, gui);
-        app.update_after_panels(plan);
-        draw_overlays(app, plan, gui);
+        draw_frame(app, plan, gui);
         ImGui::Render();
         return tree_;
     }
@@ -261,6 +260,67 @@ TEST(Panels, WelcomeScreenAndNewsAreAllInTheTreeAndReachedWithTab) {
 
 namespace orlune {
 namespace {
+
+struct RecordingSender : session::WsSender {
+    std::vector<std::string> sent;
+    void send_text(std::string text) override { sent.push_back(std::move(text)); }
+};
+
+struct NoEvents : session::WsReceiver {
+    void drain(std::vector<session::WsEvent>&) override {}
+};
+
+bool holds(const A11yTree& tree, std::string_view secret) {
+    for (const auto& node : tree.nodes) {
+        if (node.label.find(secret) != std::string::npos) return true;
+        if (node.value && node.value->find(secret) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// A password typed in the masked field reaches the server, once, as typed,
+// and nothing else: not the tree, not speech, not the review, not the
+// history, not a completion request.
+TEST(Panels, NothingFromTheMaskedFieldIsSpokenOrShown) {
+    const std::string secret = "motdepasse";
+    Headless gui(15.0f);
+    auto sender = std::make_shared<RecordingSender>();
+    gui.app.connection = session::WsConnection{sender, std::make_shared<NoEvents>()};
+    gui.app.in_game = true;
+    gui.app.prompt = "Lucie";  // the full screen, where commands are recorded
+    gui.frame(1280, 800);
+    gui.app.process_text(R"(&CMD{"op":"mask","on":true})", 0.0);
+    gui.app.process_text("Votre mot de passe :", 0.0);
+    // The field hands the keyboard over and takes it back, masked.
+    const A11yTree* tree = nullptr;
+    for (int i = 0; i < 5; ++i) tree = &gui.frame(1280, 800);
+    const A11yNode* field = focused(*tree);
+    ASSERT_NE(field, nullptr);
+    ASSERT_EQ(field->role, A11yRole::TextInput);
+    EXPECT_TRUE(field->masked);
+    // The question was spoken through the window's live region.
+    EXPECT_TRUE(std::any_of(tree->nodes.begin(), tree->nodes.end(), [](const A11yNode& n) {
+        return n.live != A11yLive::Off && n.value == "Votre mot de passe :";
+    }));
+
+    gui.app.input = secret;  // as the toolkit's field leaves it after typing
+    tree = &gui.frame(1280, 800, {KeyEvent{Key::Tab, true}});
+    EXPECT_FALSE(holds(*tree, secret));
+    tree = &gui.frame(1280, 800);
+    EXPECT_FALSE(holds(*tree, secret));
+    tree = &gui.frame(1280, 800, {KeyEvent{Key::Enter, true}});
+    EXPECT_FALSE(holds(*tree, secret));
+    gui.frame(1280, 800);
+
+    std::vector<std::string> carrying;
+    for (const auto& text : sender->sent) {
+        if (text.find(secret) != std::string::npos) carrying.push_back(text);
+    }
+    EXPECT_EQ(carrying, std::vector<std::string>{secret});
+    EXPECT_TRUE(gui.app.history.empty());
+    EXPECT_FALSE(gui.app.completion_request);
+    for (const auto& line : gui.app.review_lines) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+}
 
 // The side panels' lists are read as they are shown: a group per box named
 // by its title, a label per line without its colour markers, in place.

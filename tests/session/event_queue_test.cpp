@@ -132,13 +132,17 @@ TEST(EventQueue, NothingAfterTheEndOrOnceClosed) {
         queue.push(WsEvent{c.last, "fin"});
         if (c.close) queue.close();
         queue.push(text(5, 'y'));
+        MessagePack pack;
+        pack.add(Kind::Text, "z");
+        queue.push_pack(pack);
         std::vector<WsEvent> out;
         queue.drain(out);
         EXPECT_EQ(wakes, 1) << c.name;
-        if (!c.close) {
-            ASSERT_EQ(out.size(), 1u) << c.name;
-            EXPECT_EQ(out[0].kind, c.last) << c.name;
-        }
+        // What came before the end stays; nothing after it is queued.
+        ASSERT_EQ(out.size(), 1u) << c.name;
+        EXPECT_EQ(out[0].kind, c.last) << c.name;
+        EXPECT_EQ(out[0].data, "fin") << c.name;
+        EXPECT_EQ(queue.pending_bytes(), 0u) << c.name;
     }
 }
 

@@ -396,10 +396,21 @@ TEST_F(Client, DroppingNeverWaitsForTheConnectionsThread) {
 }
 
 TEST_F(Client, DroppingAnOpenConnectionClosesItPolitely) {
-    auto o = open(server_->url("plain"));
-    ASSERT_EQ(events_until_end(*o.connection.receiver, 1).size(), 1u);
-    o.connection = {};  // must return promptly and leave nothing running
-    SUCCEED();
+    {
+        auto o = open(server_->url("plain"));
+        ASSERT_EQ(events_until_end(*o.connection.receiver, 1).size(), 1u);
+        o.connection = {};  // must return promptly and leave nothing running
+    }
+    // The server tells the close code its last echo client sent.
+    std::string last;
+    for (int attempt = 0; attempt < 50 && last != "1000"; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(100ms);
+        auto probe = open(server_->url("plain", "/etat"));
+        const auto events = events_until_end(*probe.connection.receiver, 2);
+        ASSERT_THAT(kinds(events), ElementsAre(Kind::Opened, Kind::Text));
+        last = events[1].data;
+    }
+    EXPECT_EQ(last, "1000");
 }
 
 }  // namespace

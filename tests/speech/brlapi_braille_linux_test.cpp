@@ -11,14 +11,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <spdlog/sinks/base_sink.h>
+#include <spdlog/spdlog.h>
 
 #include "linux_speech/brlapi_braille.h"
 
@@ -80,6 +84,9 @@ public:
         fs::remove_all(dir_, ignored);
     }
     bool started() const { return started_; }
+    // A stopped server answers nothing: a write to it waits.
+    void pause() { kill(pid_, SIGSTOP); }
+    void resume() { kill(pid_, SIGCONT); }
 
     // Waits until the terminal shows `text`; what it printed meanwhile is
     // kept, so a later wait only sees what came after.
@@ -112,6 +119,54 @@ bool have_brltty() {
     return std::system("command -v brltty >/dev/null 2>&1") == 0;
 }
 
+// The client's log while a test runs, read from the test's thread while the
+// braille thread writes it.
+class LogLines : public spdlog::sinks::base_sink<std::mutex> {
+public:
+    LogLines() : previous_(spdlog::default_logger()) {
+        auto logger = std::make_shared<spdlog::logger>("braille", std::shared_ptr<LogLines>(this, [](LogLines*) {}));
+        logger->set_pattern("%v");
+        logger->set_level(spdlog::level::trace);
+        spdlog::set_default_logger(logger);
+    }
+    ~LogLines() override { spdlog::set_default_logger(previous_); }
+
+    std::vector<std::string> lines() {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
+    // The lines the braille thread took for the display, in order.
+    std::vector<std::string> taken() {
+        std::vector<std::string> out;
+        for (const auto& line : lines()) {
+            // "BrlAPI : « " is 12 bytes, " »" 3.
+            if (line.starts_with("BrlAPI : « ")) out.push_back(line.substr(12, line.size() - 12 - 3));
+        }
+        return out;
+    }
+    bool wait_for(const std::string& text, std::chrono::milliseconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            const auto all = lines();
+            if (std::any_of(all.begin(), all.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; })) {
+                return true;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        lines_.emplace_back(msg.payload.data(), msg.payload.size());
+    }
+    void flush_() override {}
+
+private:
+    std::shared_ptr<spdlog::logger> previous_;
+    std::vector<std::string> lines_;
+};
+
 TEST(BrlapiBraille, TheNewestLineReachesTheDisplay) {
     if (!have_brltty()) GTEST_SKIP() << "brltty is not installed";
     const auto number = free_brlapi_number();
@@ -120,18 +175,27 @@ TEST(BrlapiBraille, TheNewestLineReachesTheDisplay) {
     ASSERT_TRUE(server.started());
     ASSERT_TRUE(server.shows("no screen", 10s)) << "brltty did not start its display";
 
+    LogLines log;
     BrlapiBraille braille("127.0.0.1:" + std::to_string(*number));
+    // Only the newest line matters when several come at once: while the
+    // first line waits for the server to answer, two lines come; the older
+    // is dropped.
+    server.pause();
     braille.show("Forêt de Brocéliande : un loup hurle.");
-    EXPECT_TRUE(server.shows("Forêt de Brocéliande : un loup hurle", 10s));
-    // Only the newest line matters when several come at once.
+    ASSERT_TRUE(log.wait_for("« Forêt", 10s));
     braille.show("premier");
     braille.show("Vous dites : « bonjour »");
+    server.resume();
+    EXPECT_TRUE(server.shows("Forêt de Brocéliande : un loup hurle", 10s));
     EXPECT_TRUE(server.shows("Vous dites : « bonjour »", 10s));
+    EXPECT_EQ(log.taken(),
+              (std::vector<std::string>{"Forêt de Brocéliande : un loup hurle.", "Vous dites : « bonjour »"}));
 }
 
 TEST(BrlapiBraille, NoServerOrNoDisplayShowsNothingAndNeverFails) {
     const auto number = free_brlapi_number();
     ASSERT_TRUE(number);
+    LogLines log;
     {
         BrlapiBraille nobody("127.0.0.1:" + std::to_string(*number));
         nobody.show("personne n'écoute");
@@ -143,7 +207,16 @@ TEST(BrlapiBraille, NoServerOrNoDisplayShowsNothingAndNeverFails) {
     std::this_thread::sleep_for(1s);
     BrlapiBraille braille("127.0.0.1:" + std::to_string(*number));
     braille.show("rien à afficher");
-    std::this_thread::sleep_for(500ms);
+    // The server answers that no display is connected; the next line,
+    // within the retry delay, does not ask it again.
+    EXPECT_TRUE(log.wait_for("aucun afficheur braille connecté", 10s));
+    braille.show("toujours rien");
+    ASSERT_TRUE(log.wait_for("« toujours rien »", 10s));
+    std::this_thread::sleep_for(500ms);  // time enough to ask, were it to
+    const auto lines = log.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("aucun afficheur") != std::string::npos; }),
+              1);
 }
 
 }  // namespace

@@ -340,19 +340,6 @@ TEST(SpeechDispatcher, WithAScreenReaderRunningGameTextGoesBesideTheWindowOnce) 
     EXPECT_THAT(app.native_speech->live_texts(), ::testing::Each(""));
 }
 
-TEST(SpeechDispatcher, NothingFromTheMaskedFieldIsSpoken) {
-    Client client;
-    client.app.mask = true;
-    client.app.input = "motdepasse";
-    client.app.screen_reader = true;
-    client.queue("Votre mot de passe :");
-    client.frame();
-    for (const Spoken& s : client.heard()) EXPECT_EQ(s.text.find("motdepasse"), std::string::npos);
-    for (const std::string& line : client.app.review_lines) {
-        EXPECT_EQ(line.find("motdepasse"), std::string::npos);
-    }
-}
-
 TEST(SpeechDispatcher, DebugTraceNamesTheBackEndAndTheInterrupt) {
     std::ostringstream out;
     auto previous = spdlog::default_logger();

@@ -64,7 +64,7 @@ def parse_args(argv):
     p.add_argument("--log-received", metavar="FICHIER",
                    help="ajoute chaque trame reçue à FICHIER, une ligne JSON par trame : "
                         '{"time", "peer", "kind": "text" ou "binary", "text" ou "size"} '
-                        "(le mot de passe est remplacé par ***)")
+                        "(le mot de passe est remplacé par *** et sa longueur, \"length\")")
     p.add_argument("--tick", type=float, default=5.0, metavar="SECONDES",
                    help="l'heure du jeu avance de 10 minutes à chaque intervalle (défaut : 5)")
     args = p.parse_args(argv)
@@ -116,12 +116,15 @@ class ReceivedLog:
     def __init__(self, filename):
         self.file = open(filename, "a", encoding="utf-8") if filename else None
 
-    def write(self, peer, kind, data):
+    def write(self, peer, kind, data, masked=False):
         if not self.file:
             return
         record = {"time": round(time.time(), 3), "peer": peer, "kind": kind}
         if kind == "binary":
             record["size"] = len(data)
+        elif masked:
+            # Only its length: enough for a test to see every key arrived.
+            record["text"], record["length"] = "***", len(data)
         else:
             record["text"] = data
         self.file.write(json.dumps(record, ensure_ascii=False) + "\n")
@@ -170,8 +173,7 @@ class DemoServer:
                     self.received.write(peer, "binary", frame)
                     self.guard(session.on_binary, frame)
                 else:
-                    shown = "***" if session.expects_password(frame) else frame
-                    self.received.write(peer, "text", shown)
+                    self.received.write(peer, "text", frame, masked=session.expects_password(frame))
                     self.guard(session.on_text, frame)
                 if closing:
                     break

@@ -257,6 +257,14 @@ void draw_overlays(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     }
 }
 
+void draw_frame(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
+    if (plan.focus_input) gui.state.focus_input = true;
+    draw_panels(app, plan, gui);
+    app.update_after_panels(plan);
+    add_live_region_nodes(app, gui.tree);
+    draw_overlays(app, plan, gui);
+}
+
 void add_live_region_nodes(const ClientApp& app, A11yTree& tree) {
     if (!app.native_speech) return;
     const auto& texts = app.native_speech->live_texts();

@@ -6,7 +6,7 @@
 namespace orlune {
 
 bool typing_goes_to_input_line(const ClientApp& app, const KeyboardHolders& held) {
-    if (!app.compact || screen_mode_of(app.in_game, app.prompt) == ScreenMode::Welcome) return false;
+    if (screen_mode_of(app.in_game, app.prompt) == ScreenMode::Welcome) return false;
     if (app.journal_window_text) return false;
     return !held.input_line && !held.journal_text && !held.book && !held.alarm_stop;
 }
