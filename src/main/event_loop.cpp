@@ -294,16 +294,18 @@ void run_event_loop(const LoopParts& parts) {
         bool had_input = false;
         FrameInput input = read_input(batch, parts, gui_state, had_input);
         if (input.close_requested) SDL_HideWindow(parts.window);
-        if (parts.place) {
+        if (parts.place && parts.place->active(now)) {
             int x = 0;
             int y = 0;
+            int top = 0;
+            int left = 0;
             SDL_GetWindowPosition(parts.window, &x, &y);
-            if (const auto to = parts.place->correction(x, y, now)) {
+            if (SDL_GetWindowBordersSize(parts.window, &top, &left, nullptr, nullptr) != 0) top = left = 0;
+            if (const auto to = parts.place->correction(x, y, left, top, now)) {
                 SDL_SetWindowPosition(parts.window, to->first, to->second);
-                // A move asked before the frame's size was known may change
-                // nothing, and so bring no event: look again shortly.
-                shell.request_repaint_after(0.2);
             }
+            // The frame may come later, and a move may bring no event.
+            if (parts.place->active(now)) shell.request_repaint_after(0.2);
         }
         shell.begin_frame();
         shell.clear_deadline_before(input.time);

@@ -59,10 +59,21 @@ std::optional<RestoredWindow> restore_window_place(const WindowPlace& stored, co
     return std::nullopt;
 }
 
-std::optional<std::pair<int, int>> PlaceKeeper::correction(int x, int y, double now) {
-    if (now > until_ || moves_ >= kMaxMoves || (x == x_ && y == y_)) return std::nullopt;
-    ++moves_;
-    return std::pair{x_, y_};
+std::optional<std::pair<int, int>> PlaceKeeper::correction(int x, int y, int left, int top, double now) {
+    if (!active(now)) return std::nullopt;
+    const int dx = x - x_;
+    const int dy = y - y_;
+    if (dx == 0 && dy == 0) {
+        // Back in place after a move: settled. Before any, not framed yet.
+        if (moves_ > 0) done_ = true;
+        return std::nullopt;
+    }
+    if ((left != 0 || top != 0) && dx == left && dy == top && moves_ < kMaxMoves) {
+        ++moves_;
+        return std::pair{x_, y_};
+    }
+    done_ = true;
+    return std::nullopt;
 }
 
 }  // namespace orlune

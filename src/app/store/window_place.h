@@ -46,14 +46,18 @@ std::optional<RestoredWindow> restore_window_place(const WindowPlace& stored, co
 
 // A window manager may set the frame where the inner area was asked for,
 // pushing the window down by its title bar at every start. While the start
-// settles, the keeper asks for the place again (the platform then allows for
-// the frame), a few times at most, so a window the player moves at once is
-// not pulled back for long.
+// settles, the keeper asks for the place again when the window stands off it
+// by exactly the frame's left and top edges (the platform then allows for
+// the frame), a few times at most. Any other place is the player's (or a
+// desktop's own choice) and is kept: the keeper stops there.
 class PlaceKeeper {
 public:
     PlaceKeeper(int x, int y, double until) : x_(x), y_(y), until_(until) {}
-    // Where to move the window, when it is elsewhere than it was left.
-    std::optional<std::pair<int, int>> correction(int x, int y, double now);
+    // Still watching: the frame loop looks again shortly.
+    bool active(double now) const { return !done_ && now <= until_; }
+    // Where to move the window, seen at (x, y) with a frame whose left and
+    // top edges are `left` and `top` wide.
+    std::optional<std::pair<int, int>> correction(int x, int y, int left, int top, double now);
 
 private:
     static constexpr int kMaxMoves = 3;
@@ -61,6 +65,7 @@ private:
     int y_;
     double until_;
     int moves_ = 0;
+    bool done_ = false;
 };
 
 }  // namespace orlune
