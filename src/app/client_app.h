@@ -59,10 +59,6 @@ struct Platform {
 // The record kept between runs under the key "app".
 struct StoredRecord {
     std::uint64_t news_total = 0;
-    // A page was asked for and its answer has not arrived yet; then, the
-    // answer arrived and waits for the welcome screen to announce it.
-    bool news_page_asked = false;
-    bool news_page_arrived = false;
     bool map_floating = false;
     bool operator==(const StoredRecord&) const = default;
 };

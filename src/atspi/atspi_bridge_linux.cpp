@@ -11,7 +11,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <future>
 #include <memory>
@@ -25,6 +27,7 @@
 
 #include "app/a11y/a11y_bridge.h"
 #include "app/a11y/a11y_text_edit.h"
+#include "app/a11y/notice_pacer.h"
 #include "app/a11y/tree_diff.h"
 #include "atspi/atspi_linux.h"
 #include "atspi/key_snoop_linux.h"
@@ -73,7 +76,7 @@ public:
         g_origin_y = y;
         auto changes = diff_a11y_trees(last_, tree);
         const bool activation = tree.window_active != last_.window_active;
-        if (changes.empty() && !activation) return;
+        if (changes.empty() && !activation && tree.notices.empty()) return;
         last_ = tree;
         std::vector<LiveText> live;
         for (const auto& change : changes) {
@@ -86,6 +89,7 @@ public:
             pending_tree_ = tree;
             pending_changes_.insert(pending_changes_.end(), changes.begin(), changes.end());
             pending_live_.insert(pending_live_.end(), live.begin(), live.end());
+            pending_notices_.insert(pending_notices_.end(), tree.notices.begin(), tree.notices.end());
             schedule = !scheduled_;
             scheduled_ = true;
         }
@@ -105,20 +109,30 @@ public:
         ask->key = std::move(*key);
         auto answer = ask->answer.get_future();
         const auto start = std::chrono::steady_clock::now();
-        defer_call([ask] { ask->answer.set_value(tell_key_listeners(ask->key)); });
+        defer_call([this, ask] {
+            // Every key press makes the screen reader stop and empty its
+            // queue: what is still held here goes with it.
+            if (ask->key.pressed) keys_cut_notices();
+            ask->answer.set_value(tell_key_listeners(ask->key));
+        });
         if (answer.wait_for(kKeyWait) != std::future_status::ready) {
             log_warn("AT-SPI : le lecteur d'écran n'a pas répondu à temps pour une touche");
             return false;
         }
         const bool consumed = answer.get();
         const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        log_debug("AT-SPI : touche {} {} en {:.2f} ms{}", ask->key.text, ask->key.pressed ? "pressée" : "relâchée",
+        // A key that types a character is never named: it may be a letter
+        // of the password.
+        log_debug("AT-SPI : touche {} {} en {:.2f} ms{}", key_log_name(ask->key), ask->key.pressed ? "pressée" : "relâchée",
                   ms, consumed ? ", prise par le lecteur d'écran" : "");
         return consumed;
     }
 
 private:
     static constexpr auto kKeyWait = std::chrono::milliseconds(1500);
+    // Notices kept alive: the screen reader reads each one's text when it
+    // comes to its event, which may be seconds later.
+    static constexpr std::size_t kNoticesKept = 64;
 
     void defer_call(std::function<void()> fn) {
         auto* heap = new std::function<void()>(std::move(fn));
@@ -157,6 +171,11 @@ private:
         if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) log_warn("AT-SPI : pont d'accessibilité absent");
         else bridged_ = true;
         g_main_loop_run(loop_);
+        if (notice_timer_) g_source_destroy(notice_timer_);
+        for (auto& [notification, label] : notices_shown_) drop_notice(notification, label);
+        notices_shown_.clear();
+        if (status_bar_) g_object_unref(status_bar_);
+        status_bar_ = nullptr;
         if (bridged_) atk_bridge_adaptor_cleanup();
         for (auto& [id, obj] : g_objects) g_object_unref(obj);
         g_objects.clear();
@@ -218,15 +237,77 @@ private:
         return G_SOURCE_REMOVE;
     }
 
+    // ---- Notices ----
+
+    static void drop_notice(AtkObject* notification, AtkObject* label) {
+        reinterpret_cast<OrluneAtkNotice*>(notification)->child = nullptr;
+        g_object_unref(label);
+        g_object_unref(notification);
+    }
+
+    // One notification in the status bar, its text in its one label: the
+    // screen reader speaks the label alone, shows it in braille and keeps
+    // it in its notification history.
+    void show_notice(const std::string& text) {
+        if (!status_bar_) status_bar_ = make_notice_object(ATK_ROLE_STATUSBAR, "Orlune", g_app, nullptr);
+        AtkObject* notification = make_notice_object(ATK_ROLE_NOTIFICATION, "", status_bar_, nullptr);
+        AtkObject* label = make_notice_object(ATK_ROLE_LABEL, text, notification, nullptr);
+        reinterpret_cast<OrluneAtkNotice*>(notification)->child = label;
+        notices_shown_.emplace_back(notification, label);
+        if (notices_shown_.size() > kNoticesKept) {
+            drop_notice(notices_shown_.front().first, notices_shown_.front().second);
+            notices_shown_.pop_front();
+        }
+        atk_object_notify_state_change(notification, ATK_STATE_SHOWING, TRUE);
+    }
+
+    static double now_seconds() { return static_cast<double>(g_get_monotonic_time()) / 1e6; }
+
+    // Shows what is due, and comes back when more is.
+    void pump_notices() {
+        const double now = now_seconds();
+        while (auto text = pacer_.take(now)) show_notice(*text);
+        const auto at = pacer_.next_at();
+        if (!at || notice_timer_) return;
+        const double wait_ms = std::max(0.0, (*at - now) * 1000.0);
+        notice_timer_ = g_timeout_source_new(static_cast<guint>(wait_ms) + 1);
+        g_source_set_callback(
+            notice_timer_,
+            [](gpointer self) -> gboolean {
+                auto* bridge = static_cast<AtspiBridge*>(self);
+                bridge->notice_timer_ = nullptr;
+                bridge->pump_notices();
+                return G_SOURCE_REMOVE;
+            },
+            this, nullptr);
+        g_source_attach(notice_timer_, context_);
+        g_source_unref(notice_timer_);
+    }
+
+    void keys_cut_notices() {
+        if (const std::size_t dropped = pacer_.key_pressed(now_seconds())) {
+            log_debug("AT-SPI : {} textes coupés par une touche, au journal", dropped);
+        }
+        if (notice_timer_) g_source_destroy(notice_timer_);
+        notice_timer_ = nullptr;
+    }
+
     void apply() {
         std::vector<A11yChange> changes;
         std::vector<LiveText> live;
+        std::vector<A11yNotice> notices;
         {
             std::lock_guard lock(mutex_);
             changes.swap(pending_changes_);
             live.swap(pending_live_);
+            notices.swap(pending_notices_);
             scheduled_ = false;
         }
+        // The screen reader handles events in order: the notice goes ahead
+        // of the frame's tree changes (a journal that scrolls renames every
+        // row), so the game's text is not kept waiting behind them.
+        pacer_.add(notices, now_seconds());
+        pump_notices();
         const auto old_focus = focus_;
         // What the bus was last told, for the text changes below.
         const IndexedTree told = std::exchange(published_, {});
@@ -356,11 +437,16 @@ private:
     A11yTree pending_tree_;
     std::vector<A11yChange> pending_changes_;
     std::vector<LiveText> pending_live_;
+    std::vector<A11yNotice> pending_notices_;
     bool scheduled_ = false;
 
     // GLib thread.
     IndexedTree published_;
     std::optional<std::uint64_t> focus_;
+    AtkObject* status_bar_ = nullptr;
+    std::deque<std::pair<AtkObject*, AtkObject*>> notices_shown_;  // (notification, label), oldest first
+    NoticePacer pacer_;
+    GSource* notice_timer_ = nullptr;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 //   atk_objects_linux.cpp   one ATK object per published node, with its
 //                           states, relations and place on the screen
 //   atk_text_linux.cpp      the text interface of fields and rows
+//   atk_notice_linux.cpp    the notices a screen reader presents itself
 //   key_snoop_linux.cpp     the X key events handed to the screen reader
 //   atspi_bridge_linux.cpp  the GLib thread, and what each publish tells
 //                           the bus
@@ -34,7 +35,15 @@ struct OrluneAtkNodeClass {
     AtkObjectClass parent_class;
 };
 
+// A notice's object: status bar, notification or label. Its one child, if
+// any, is kept alive by whoever made both.
+struct OrluneAtkNotice {
+    AtkObject parent;
+    AtkObject* child;
+};
+
 GType orlune_atk_node_get_type();
+GType orlune_atk_notice_get_type();
 // The window: screen readers follow its activate and deactivate signals.
 GType orlune_atk_window_get_type();
 GType orlune_atk_text_get_type();
@@ -65,6 +74,9 @@ void forget(std::uint64_t id);
 gint node_index_in_parent(AtkObject* obj);
 AtkAttributeSet* add_attribute(AtkAttributeSet* set, const char* name, const char* value);
 void component_extents(AtkComponent* component, gint* x, gint* y, gint* w, gint* h, AtkCoordType coords);
+// A notice's object of that role and name, with its parent and its child
+// (nullptr for none).
+AtkObject* make_notice_object(AtkRole role, const std::string& name, AtkObject* parent, AtkObject* child);
 // Fills AtkTextIface.
 void text_init(gpointer g_iface, gpointer);
 

@@ -52,11 +52,14 @@ std::optional<KeyEvent> x_key_event(const SDL_Event& e) {
     else if (n == 1) c = static_cast<unsigned char>(latin1[0]);
     if (c >= 0x20 && c != 0x7f) {
         key.text = to_utf8(std::u32string(1, c));
+        key.types_character = true;
     } else if (const char* name = XKeysymToString(keysym)) {
         key.text = name;
     }
     return key;
 }
+
+std::string key_log_name(const KeyEvent& key) { return key.types_character ? "caractère" : key.text; }
 
 bool tell_key_listeners(const KeyEvent& key) {
     AtkKeyEventStruct event{};

@@ -23,7 +23,12 @@ struct KeyEvent {
     unsigned keycode = 0;
     std::uint32_t time = 0;
     std::string text;
+    bool types_character = false;
 };
+
+// How the log names a key: by its name when it types nothing, and never
+// by the character it types, which may be a letter of a password.
+std::string key_log_name(const KeyEvent& key);
 
 // The AtkUtil key listener hooks; GLib thread.
 guint util_add_key_listener(AtkKeySnoopFunc listener, gpointer data);

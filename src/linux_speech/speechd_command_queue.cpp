@@ -27,6 +27,15 @@ void SpeechdCommandQueue::cancel() {
     ready_.notify_one();
 }
 
+void SpeechdCommandQueue::cancel_all() {
+    {
+        std::lock_guard lock(mutex_);
+        std::erase_if(commands_, [](const SpeechdCommand& c) { return c.kind == SpeechdCommand::Kind::CancelAll; });
+        commands_.push_back({SpeechdCommand::Kind::CancelAll, {}, 0});
+    }
+    ready_.notify_one();
+}
+
 void SpeechdCommandQueue::set_rate(int rate) { push({SpeechdCommand::Kind::SetRate, {}, rate}); }
 
 void SpeechdCommandQueue::set_voice(std::string name) {

@@ -10,7 +10,7 @@
 namespace orlune {
 
 struct SpeechdCommand {
-    enum class Kind { Say, Cancel, SetRate, SetVoice };
+    enum class Kind { Say, Cancel, CancelAll, SetRate, SetVoice };
     Kind kind = Kind::Say;
     std::string text;  // Say: the line; SetVoice: the voice name
     int rate = 0;      // SetRate
@@ -22,6 +22,9 @@ public:
     void say(std::string line);
     // Lines not sent yet are dropped along with what the daemon is saying.
     void cancel();
+    // Silences every client of the daemon, a screen reader's speech and
+    // queue included; one such request waiting is enough.
+    void cancel_all();
     void set_rate(int rate);
     void set_voice(std::string name);
 

@@ -27,6 +27,8 @@ public:
 
     bool say(const std::string& text);
     bool cancel();
+    // Every client's speech, not only this connection's.
+    bool cancel_all();
     bool set_voice(const std::string& name);
     bool set_language(const std::string& language);
     // Speech Dispatcher's scale, -100..100.

@@ -41,6 +41,8 @@ bool SpeechdConnection::say(const std::string& text) {
 
 bool SpeechdConnection::cancel() { return spd_cancel(connection_) == 0; }
 
+bool SpeechdConnection::cancel_all() { return spd_cancel_all(connection_) == 0; }
+
 bool SpeechdConnection::set_voice(const std::string& name) {
     return spd_set_synthesis_voice(connection_, name.c_str()) == 0;
 }

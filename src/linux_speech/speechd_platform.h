@@ -24,7 +24,7 @@ public:
 
     std::unique_ptr<NvdaClient> load_nvda() override { return nullptr; }
     std::unique_ptr<Jaws> make_jaws() override { return nullptr; }
-    // Speech Dispatcher directly while AT-SPI says a screen reader runs.
+    // Follows the screen reader on the accessibility bus.
     std::unique_ptr<ScreenReaderRoute> make_screen_reader_route() override;
     std::unique_ptr<VoiceEngine> make_voice_engine() override;
     bool has_foreground_window() override { return true; }

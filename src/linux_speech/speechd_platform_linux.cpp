@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "common/log.h"
-#include "linux_speech/brlapi_braille.h"
 #include "linux_speech/screen_reader_status.h"
 #include "linux_speech/speechd_screen_reader.h"
 #include "linux_speech/speechd_voice.h"
@@ -87,8 +86,7 @@ std::unique_ptr<VoiceEngine> SpeechdPlatform::make_voice_engine() {
 }
 
 std::unique_ptr<ScreenReaderRoute> SpeechdPlatform::make_screen_reader_route() {
-    return std::make_unique<SpeechdScreenReader>(state_->socket_path, std::make_shared<ScreenReaderStatus>(),
-                                                 std::make_unique<BrlapiBraille>());
+    return std::make_unique<SpeechdScreenReader>(state_->socket_path, std::make_shared<ScreenReaderStatus>());
 }
 
 std::vector<proto::VoiceInfo> SpeechdPlatform::available_voices() {

@@ -23,6 +23,7 @@ void SpeechdVoice::run(SpeechdCommandQueue& commands, SpeechdConnection& connect
         switch (command->kind) {
             case SpeechdCommand::Kind::Say: connection.say(command->text); break;
             case SpeechdCommand::Kind::Cancel: connection.cancel(); break;
+            case SpeechdCommand::Kind::CancelAll: connection.cancel_all(); break;
             case SpeechdCommand::Kind::SetRate: connection.set_rate(command->rate); break;
             case SpeechdCommand::Kind::SetVoice: connection.set_voice(command->text); break;
         }

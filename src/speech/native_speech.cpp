@@ -43,11 +43,21 @@ bool NativeSpeech::say_nvda(const std::string& text, bool interrupt) {
 }
 
 bool NativeSpeech::say_screen_reader(const std::string& text, bool interrupt) {
-    if (!screen_reader_ || !screen_reader_->screen_reader_running()) return false;
+    if (!screen_reader_ || !screen_reader_->presents_notices()) return false;
     trace_speech("lecteur d'écran", interrupt, text);
-    screen_reader_->say(text, interrupt);
-    screen_reader_->braille(nvda_braille_text(text));
+    // The screen reader queues every notice; an interrupting text first
+    // empties that queue, as the player's own stop key would. Texts of the
+    // same frame all follow it, cut once, so several alarms at once are all heard.
+    if (interrupt && !cut_) {
+        screen_reader_->cut_speech();
+        cut_ = true;
+    }
+    notices_.push_back({text, interrupt});
     return true;
+}
+
+bool NativeSpeech::screen_reader_running() {
+    return screen_reader_ && screen_reader_->screen_reader_running();
 }
 
 void NativeSpeech::take_pending(std::vector<std::string>& pending, LiveTexts& texts,
@@ -67,6 +77,9 @@ void NativeSpeech::take_pending(std::vector<std::string>& pending, LiveTexts& te
 }
 
 const LiveTexts& NativeSpeech::draw() {
+    frame_notices_.clear();
+    frame_notices_.swap(notices_);
+    cut_ = false;
     take_pending(pending_[0], live_texts_, LiveSlot::Polite0, polite_flip_);
     take_pending(pending_[1], live_texts_, LiveSlot::Assertive0, assertive_flip_);
     return live_texts_;

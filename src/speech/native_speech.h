@@ -1,6 +1,6 @@
 #pragma once
-// Speaks through NVDA, else a screen reader beside the window (Linux), else
-// JAWS, else the live region of the window.
+// Speaks through NVDA, else the notices of a screen reader that presents
+// them (Linux), else JAWS, else the live region of the window.
 #include <array>
 #include <functional>
 #include <memory>
@@ -33,6 +33,13 @@ public:
     const LiveTexts& draw();
 
     const LiveTexts& live_texts() const { return live_texts_; }
+    // The notices gathered before the last draw, in order: the window
+    // presents them once, in this frame.
+    const std::vector<ScreenReaderNotice>& notices() const { return frame_notices_; }
+
+    // A screen reader follows the window: no voice of the client's own may
+    // speak beside it.
+    bool screen_reader_running();
 
 private:
     bool say_nvda(const std::string& text, bool interrupt);
@@ -46,6 +53,9 @@ private:
     std::function<bool()> has_foreground_window_;
     LiveTexts live_texts_;
     std::array<std::vector<std::string>, 2> pending_;  // 0 normal, 1 interrupt
+    std::vector<ScreenReaderNotice> notices_;
+    std::vector<ScreenReaderNotice> frame_notices_;
+    bool cut_ = false;  // the screen reader's speech was cut for this frame's notices
     bool polite_flip_ = false;
     bool assertive_flip_ = false;
 };

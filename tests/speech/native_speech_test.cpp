@@ -76,19 +76,21 @@ TEST(NativeSpeech, FallsFromNvdaToJawsToTheLiveRegion) {
     EXPECT_THAT(rig.system.nvda->calls[1], "braille: pour nvda");
 }
 
-TEST(NativeSpeech, RunningScreenReaderHearsEachTextOnceBesideTheWindow) {
+TEST(NativeSpeech, RunningScreenReaderPresentsEachTextOnceAsANoticeOfTheWindow) {
     Rig rig;
     rig.system.screen_reader_route = true;
     rig.system.jaws_installed = true;
     rig.start();
     rig.speech->say("Une salle.\nUne porte.", false);
     rig.speech->say("Le portail s'effondre !", true);
-    EXPECT_THAT(rig.system.screen_reader->said,
-                ElementsAre(Spoken{"Une salle.\nUne porte.", false}, Spoken{"Le portail s'effondre !", true}));
-    EXPECT_THAT(rig.system.screen_reader->braille, ElementsAre("Une salle. Une porte.", "Le portail s'effondre !"));
-    // Never also through the window or another back-end.
+    // Never also through the window's live region or another back-end.
     EXPECT_THAT(rig.speech->draw(), ::testing::Each(""));
     EXPECT_TRUE(rig.system.jaws->said.empty());
+    EXPECT_THAT(rig.speech->notices(), ElementsAre(ScreenReaderNotice{"Une salle.\nUne porte.", false},
+                                                   ScreenReaderNotice{"Le portail s'effondre !", true}));
+    // Told in the frame that drew them, and in no later one.
+    rig.speech->draw();
+    EXPECT_TRUE(rig.speech->notices().empty());
 }
 
 TEST(NativeSpeech, ScreenReaderRouteTakesItsTurnAfterNvda) {
@@ -96,21 +98,24 @@ TEST(NativeSpeech, ScreenReaderRouteTakesItsTurnAfterNvda) {
     struct Case {
         bool nvda_running;
         bool screen_reader_running;
+        bool presents_notices;
         const char* heard_by;
     };
-    for (const Case& c : {Case{true, true, "nvda"}, Case{false, true, "screen reader"},
-                          Case{false, false, "live region"}}) {
+    for (const Case& c : {Case{true, true, true, "nvda"}, Case{false, true, true, "screen reader"},
+                          Case{false, true, false, "live region"}, Case{false, false, true, "live region"}}) {
         Rig rig;
         rig.system.nvda_installed = true;
         rig.system.screen_reader_route = true;
         rig.system.nvda->running = c.nvda_running;
         rig.system.screen_reader->running = c.screen_reader_running;
+        rig.system.screen_reader->presents_notices = c.presents_notices;
         rig.start();
         rig.speech->say("texte", false);
         std::vector<std::string> heard;
+        const std::string live = rig.speech->draw()[0];
         if (!rig.system.nvda->calls.empty()) heard.push_back("nvda");
-        if (!rig.system.screen_reader->said.empty()) heard.push_back("screen reader");
-        if (rig.speech->draw()[0] == "texte") heard.push_back("live region");
+        if (!rig.speech->notices().empty()) heard.push_back("screen reader");
+        if (live == "texte") heard.push_back("live region");
         EXPECT_THAT(heard, ElementsAre(c.heard_by)) << c.heard_by;
     }
 }
@@ -125,8 +130,28 @@ TEST(NativeSpeech, ScreenReaderStartedOrStoppedMeanwhileIsFollowed) {
     rig.speech->say("pendant", false);
     rig.system.screen_reader->running = false;
     rig.speech->say("après", false);
-    EXPECT_THAT(rig.system.screen_reader->said, ElementsAre(Spoken{"pendant", false}));
     EXPECT_EQ(rig.speech->draw()[0], "avant\naprès");
+    EXPECT_THAT(rig.speech->notices(), ElementsAre(ScreenReaderNotice{"pendant", false}));
+}
+
+TEST(NativeSpeech, InterruptingTextsCutTheScreenReaderOncePerFrameAndAllAreTold) {
+    // Texts said in each frame, and the cuts of the screen reader's queue
+    // counted after that frame.
+    struct Frame {
+        std::vector<ScreenReaderNotice> said;
+        int cuts_after;
+    };
+    Rig rig;
+    rig.system.screen_reader_route = true;
+    rig.start();
+    for (const Frame& frame : {Frame{{{"Une salle.", false}, {"Bonjour.", false}}, 0},
+                               Frame{{{"Alarme 1", true}, {"Alarme 2", true}, {"Alarme 3", true}}, 1},
+                               Frame{{{"Encore.", false}}, 1}, Frame{{{"Urgence !", true}}, 2}}) {
+        for (const auto& notice : frame.said) rig.speech->say(notice.text, notice.interrupt);
+        rig.speech->draw();
+        EXPECT_EQ(rig.speech->notices(), frame.said) << frame.said.front().text;
+        EXPECT_EQ(rig.system.screen_reader->cuts, frame.cuts_after) << frame.said.front().text;
+    }
 }
 
 TEST(NativeSpeech, TextsAreLostWhileNoWindowIsInFront) {

@@ -323,7 +323,7 @@ TEST(SpeechDispatcher, WithoutSpeechServicesTextsGoToTheLiveRegion) {
     EXPECT_EQ(app.native_speech->live_texts()[0], "seul");
 }
 
-TEST(SpeechDispatcher, WithAScreenReaderRunningGameTextGoesBesideTheWindowOnce) {
+TEST(SpeechDispatcher, WithAScreenReaderRunningGameTextIsItsNoticeOnce) {
     auto system = std::make_shared<FakeSpeechPlatform>();
     system->screen_reader_route = true;
     ClientApp app{Client::platform_with(system)};
@@ -335,9 +335,39 @@ TEST(SpeechDispatcher, WithAScreenReaderRunningGameTextGoesBesideTheWindowOnce) 
     app.announcements.push_back("Aucune suggestion.");
     app.focus_watch->begin_frame(true);
     app.speak_pending();
-    EXPECT_THAT(system->screen_reader->said,
-                ElementsAre(Spoken{"Aucune suggestion.", false}, Spoken{"Une salle.", false}, Spoken{"Alerte !", true}));
+    EXPECT_THAT(app.native_speech->notices(),
+                ElementsAre(ScreenReaderNotice{"Aucune suggestion.", false}, ScreenReaderNotice{"Une salle.", false},
+                            ScreenReaderNotice{"Alerte !", true}));
     EXPECT_THAT(app.native_speech->live_texts(), ::testing::Each(""));
+    EXPECT_EQ(system->screen_reader->cuts, 1);
+}
+
+TEST(SpeechDispatcher, TheSystemVoiceNeverSpeaksBesideARunningScreenReader) {
+    // Where a text goes with the system voice chosen, for each state of the
+    // screen reader: a running one is the only voice.
+    struct Case {
+        bool running;
+        bool presents_notices;
+        bool by_system_voice;
+    };
+    for (const Case& c : {Case{false, false, true}, Case{true, true, false}, Case{true, false, false}}) {
+        auto system = std::make_shared<FakeSpeechPlatform>();
+        system->screen_reader_route = true;
+        system->screen_reader->running = c.running;
+        system->screen_reader->presents_notices = c.presents_notices;
+        ClientApp app{Client::platform_with(system)};
+        app.in_game = true;
+        app.screen_reader = true;
+        app.voice_settings.builtin = true;
+        app.make_native_speech();
+        app.speech_queue.push_back({false, "Une salle."});
+        app.focus_watch->begin_frame(true);
+        app.speak_pending();
+        ASSERT_TRUE(app.system_voice_active());
+        EXPECT_EQ(system->voice->said.size(), c.by_system_voice ? 1u : 0u) << c.running << c.presents_notices;
+        const bool by_window = !app.native_speech->notices().empty() || !app.native_speech->live_texts()[0].empty();
+        EXPECT_EQ(by_window, !c.by_system_voice) << c.running << c.presents_notices;
+    }
 }
 
 TEST(SpeechDispatcher, DebugTraceNamesTheBackEndAndTheInterrupt) {

@@ -69,16 +69,16 @@ private:
 
 struct ScreenReaderLog {
     bool running = true;
-    std::vector<Spoken> said;
-    std::vector<std::string> braille;
+    bool presents_notices = true;  // else it presents the live region
+    int cuts = 0;
 };
 
 class RecordingScreenReader : public ScreenReaderRoute {
 public:
     explicit RecordingScreenReader(std::shared_ptr<ScreenReaderLog> log) : log_(std::move(log)) {}
     bool screen_reader_running() override { return log_->running; }
-    void say(const std::string& text, bool interrupt) override { log_->said.push_back({text, interrupt}); }
-    void braille(const std::string& line) override { log_->braille.push_back(line); }
+    bool presents_notices() override { return log_->running && log_->presents_notices; }
+    void cut_speech() override { ++log_->cuts; }
 
 private:
     std::shared_ptr<ScreenReaderLog> log_;

@@ -18,6 +18,7 @@ A11yNode& A11yTree::add(A11yNode node) {
 
 void A11yTree::clear() {
     nodes.clear();
+    notices.clear();
     focus.reset();
 }
 

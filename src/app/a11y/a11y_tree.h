@@ -56,8 +56,18 @@ struct A11yNode {
     bool operator==(const A11yNode&) const = default;
 };
 
+// A text the screen reader presents itself, as a notice of the window.
+struct A11yNotice {
+    std::string text;
+    bool interrupt = false;
+    bool operator==(const A11yNotice&) const = default;
+};
+
 struct A11yTree {
     std::vector<A11yNode> nodes;  // parents before their children
+    // Notices of this frame, in order: told once, never compared with the
+    // last tree.
+    std::vector<A11yNotice> notices;
     std::optional<std::uint64_t> focus;
     // The window has the keyboard focus of the desktop.
     bool window_active = false;

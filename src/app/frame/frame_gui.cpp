@@ -275,6 +275,9 @@ void add_live_region_nodes(const ClientApp& app, A11yTree& tree) {
         if (!texts[i].empty()) node.value = texts[i];
         tree.add(std::move(node));
     }
+    for (const ScreenReaderNotice& notice : app.native_speech->notices()) {
+        tree.notices.push_back({notice.text, notice.interrupt});
+    }
 }
 
 }  // namespace orlune

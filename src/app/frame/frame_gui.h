@@ -14,7 +14,7 @@ void draw_frame(ClientApp& app, FramePlan& plan, GuiFrame& gui);
 void draw_panels(ClientApp& app, FramePlan& plan, GuiFrame& gui);
 // The floating windows and the alarm overlay, after speech.
 void draw_overlays(ClientApp& app, FramePlan& plan, GuiFrame& gui);
-// The live-region nodes, once speech has filled them.
+// The live-region nodes and the notices, once speech has filled them.
 void add_live_region_nodes(const ClientApp& app, A11yTree& tree);
 
 }  // namespace orlune

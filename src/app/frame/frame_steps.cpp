@@ -111,9 +111,9 @@ FramePlan ClientApp::update_before_panels(FrameInput& input) {
 }
 
 void ClientApp::update_after_panels(FramePlan& plan) {
-    // 19: what the panels announced is spoken in this same frame.
+    // 19: what the panels announced is spoken in this same frame (the
+    // live region and the notices included).
     speak_pending();
-    if (native_speech) native_speech->draw();
     // 20
     if (plan.logout_requested) return_to_welcome(plan.now);
 }

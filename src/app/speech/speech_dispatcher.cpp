@@ -36,7 +36,10 @@ void ClientApp::make_native_speech() {
 }
 
 void ClientApp::voice_to_speak(const std::string& text, bool interrupt) {
-    if (system_voice_active()) {
+    // The system voice is for players without a screen reader: beside a
+    // running one, two voices would talk over each other.
+    const bool beside = native_speech && native_speech->screen_reader_running();
+    if (system_voice_active() && !beside) {
         trace_speech("voix", interrupt, text);
         voice_engine->say(text, interrupt, voice_settings.voice_name, voice_settings.rate);
     } else if (native_speech) {
