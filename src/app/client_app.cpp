@@ -33,7 +33,7 @@ ClientApp::ClientApp(Platform p) : platform(std::move(p)), server_url(server_url
 ClientApp::~ClientApp() = default;
 
 StoredRecord ClientApp::stored_record() const {
-    return StoredRecord{news_total, map_floating};
+    return StoredRecord{.news_total = news_total, .map_floating = map_floating};
 }
 
 void ClientApp::keep_in(SettingsStore& store) const {

@@ -27,6 +27,7 @@
 #include "app/model/frame_input.h"
 #include "app/model/frame_plan.h"
 #include "app/store/settings_store.h"
+#include "app/store/map_strip_height.h"
 #include "app/store/window_place.h"
 #include "speech/speech_platform.h"
 #include "font_atlas.h"
@@ -239,6 +240,9 @@ void run_event_loop(const LoopParts& parts) {
     ClientApp& app = *parts.app;
     SdlWindowShell& shell = *parts.shell;
     GuiState gui_state;
+    if (const auto text = parts.store->get(kMapStripStoreKey)) {
+        if (const auto height = read_map_strip_height(*text)) gui_state.map_strip_height = *height;
+    }
     GuiFonts fonts = build_font_atlas(app.font_size);
     A11yTree tree;  // kept across frames for its storage
     std::deque<SDL_Event> queue;
@@ -276,6 +280,7 @@ void run_event_loop(const LoopParts& parts) {
         if (now - last_save >= kSaveEvery) {
             // The disk is the writer thread's business; the frame goes on.
             fill_store(app, parts.window, *parts.store);
+            parts.store->set(kMapStripStoreKey, write_map_strip_height(gui_state.map_strip_height));
             parts.store->save_in_background();
             last_save = now;
         }
@@ -311,6 +316,19 @@ void run_event_loop(const LoopParts& parts) {
         bool had_input = false;
         FrameInput input = read_input(batch, parts, gui_state, had_input);
         if (input.close_requested) SDL_HideWindow(parts.window);
+        if (parts.place && parts.place->active(now)) {
+            int x = 0;
+            int y = 0;
+            int top = 0;
+            int left = 0;
+            SDL_GetWindowPosition(parts.window, &x, &y);
+            if (SDL_GetWindowBordersSize(parts.window, &top, &left, nullptr, nullptr) != 0) top = left = 0;
+            if (const auto to = parts.place->correction(x, y, left, top, now)) {
+                SDL_SetWindowPosition(parts.window, to->first, to->second);
+            }
+            // The frame may come later, and a move may bring no event.
+            if (parts.place->active(now)) shell.request_repaint_after(0.2);
+        }
         shell.begin_frame();
         shell.clear_deadline_before(input.time);
         // Minimised or hidden, a frame still drains the network, runs the
@@ -387,6 +405,8 @@ void run_event_loop(const LoopParts& parts) {
         }
         if (input.close_requested) running = false;
     }
+    // The save at close comes after the loop: the strip's height goes with it.
+    parts.store->set(kMapStripStoreKey, write_map_strip_height(gui_state.map_strip_height));
     log_info("session : {} messages reçus, {} images dessinées", app.texts_received, frames);
     // The flood benchmark checks that the journal ends where the server did.
     if (!app.journal.empty()) {

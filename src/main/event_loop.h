@@ -4,6 +4,7 @@
 namespace orlune {
 
 class A11yBridge;
+class PlaceKeeper;
 class ClientApp;
 class SdlWindowShell;
 class SettingsStore;
@@ -16,6 +17,7 @@ struct LoopParts {
     SettingsStore* store = nullptr;
     Uint32 wake_event = 0;
     A11yBridge* a11y = nullptr;  // absent without a screen-reader bus
+    PlaceKeeper* place = nullptr;  // the place the window was left, while the start settles
 };
 
 // Runs frames until the window is closed: a frame only after input, a

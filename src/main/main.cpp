@@ -37,9 +37,6 @@
 
 namespace {
 
-constexpr int kWindowWidth = 800;
-constexpr int kWindowHeight = 600;
-
 struct Icon {
     int width = 0;
     int height = 0;
@@ -58,7 +55,17 @@ std::optional<orlune::RestoredWindow> restored_place(const orlune::SettingsStore
         SDL_Rect r;
         if (SDL_GetDisplayUsableBounds(i, &r) == 0) screens.push_back({r.x, r.y, r.w, r.h});
     }
-    return restore_window_place(*stored, screens, kWindowWidth, kWindowHeight);
+    return restore_window_place(*stored, screens, kMinWindowWidth, kMinWindowHeight);
+}
+
+// A first start: a comfortable size on the main screen.
+orlune::WindowPlace first_place() {
+    using namespace orlune;
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0) {
+        return WindowPlace{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kFirstWindowWidth, kFirstWindowHeight};
+    }
+    return first_window_place(WindowPlace{r.x, r.y, r.w, r.h});
 }
 
 }  // namespace
@@ -94,10 +101,13 @@ int main(int, char**) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SettingsStore store = SettingsStore::load(default_settings_path());
-    WindowPlace place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth, kWindowHeight};
+    WindowPlace place = first_place();
+    std::optional<PlaceKeeper> keeper;
     if (auto restored = restored_place(store)) {
         place = restored->place;
         if (!restored->position_kept) place.x = place.y = SDL_WINDOWPOS_CENTERED;
+        // A window manager's frame may move it in the first moments.
+        if (restored->position_kept) keeper.emplace(place.x, place.y, SdlWindowShell::clock_seconds() + 3.0);
     }
     SDL_Window* window = SDL_CreateWindow("Orlune", place.x, place.y, place.width, place.height,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -106,7 +116,7 @@ int main(int, char**) {
         SDL_Quit();
         return EXIT_FAILURE;
     }
-    SDL_SetWindowMinimumSize(window, kWindowWidth, kWindowHeight);
+    SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
     if (icon.pixels) {
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels, icon.width, icon.height, 32,
                                                                   icon.width * 4, SDL_PIXELFORMAT_RGBA32);
@@ -177,7 +187,7 @@ int main(int, char**) {
             options.folder = TranscriptWriter::folder_beside(store.file());
             app.transcript = std::make_unique<TranscriptWriter>(std::move(options));
         }
-        run_event_loop(LoopParts{window, shell.get(), &app, &store, wake_event, a11y.get()});
+        run_event_loop(LoopParts{window, shell.get(), &app, &store, wake_event, a11y.get(), keeper ? &*keeper : nullptr});
         SDL_HideWindow(window);
         save_store(app, window, store);
     }

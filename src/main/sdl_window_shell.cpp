@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include "app/gui/gui_fonts.h"
+#include "app/model/theme_palette.h"
 #include "common/log.h"
 
 namespace orlune {
@@ -44,8 +45,16 @@ void SdlWindowShell::set_clipboard(const std::string& text) {
 
 void SdlWindowShell::apply_visuals(Color background, Color text) {
     ImGui::StyleColorsDark();
-    ImGui::GetStyle().Colors[ImGuiCol_WindowBg] = to_imvec4(background);
-    ImGui::GetStyle().Colors[ImGuiCol_Text] = to_imvec4(text);
+    // The palette of a theme whose text is the toolkit's text: the same
+    // title bars and dimmed text as the theme's own palette.
+    const ThemePalette& palette = theme_palette_for(background, text);
+    auto& colors = ImGui::GetStyle().Colors;
+    colors[ImGuiCol_WindowBg] = to_imvec4(background);
+    colors[ImGuiCol_Text] = to_imvec4(text);
+    colors[ImGuiCol_TextDisabled] = to_imvec4(palette.weak_text);
+    colors[ImGuiCol_TitleBg] = to_imvec4(palette.title_bar);
+    colors[ImGuiCol_TitleBgActive] = to_imvec4(palette.title_bar_active);
+    colors[ImGuiCol_TitleBgCollapsed] = to_imvec4(palette.title_bar_collapsed);
 }
 
 void SdlWindowShell::begin_frame() { wake_pending_ = false; }

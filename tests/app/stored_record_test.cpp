@@ -46,7 +46,7 @@ private:
 };
 
 TEST(StoredRecord, RoundTripsItsTwoFields) {
-    const StoredRecord record{45, true};
+    const StoredRecord record{.news_total = 45, .map_floating = true};
     const std::string text = write_stored_record(record);
     EXPECT_EQ(text, R"({"news_total":45,"map_floating":true})");
     EXPECT_EQ(read_stored_record(text), record);

@@ -30,6 +30,34 @@ TEST(CommandButtons, WidthsFollowTheRoomLeftBesideThePad) {
     }
 }
 
+TEST(CommandButtons, AllTenShowWithoutScrollingAndNoLabelIsCut) {
+    // "Répondre…" in the buttons' font at 15 points, with the margins: about
+    // 71 points; at 22 points about 100.
+    struct Case {
+        float available, widest_label;
+        int per_line;
+        float height;
+    };
+    const Case cases[] = {
+        {464.0f, 71.0f, 4, 128.0f},   // the smallest window: three lines of four fill the pad's height
+        {683.0f, 71.0f, 4, 128.0f},   // just under the wide layout
+        {464.0f, 100.0f, 3, 172.0f},  // a large font: four lines, the block grows, nothing scrolls
+        {250.0f, 71.0f, 1, 436.0f},   // narrower than any window: one to a line, still all shown
+    };
+    for (const auto& c : cases) {
+        const float block = button_row_layout(c.available).block_width;
+        const CommandGrid grid = command_grid(block, c.widest_label);
+        EXPECT_EQ(grid.per_line, c.per_line) << c.available;
+        EXPECT_FLOAT_EQ(grid.height, c.height) << c.available;
+        // Every label fits its button; every line fits the block.
+        EXPECT_GE(grid.button_width, c.widest_label) << c.available;
+        const int lines = (static_cast<int>(kCommandButtons.size()) + grid.per_line - 1) / grid.per_line;
+        EXPECT_LE(lines * kButtonHeight + (lines - 1) * kButtonSpacing, grid.height) << c.available;
+        EXPECT_LE(grid.per_line * grid.button_width + (grid.per_line - 1) * kButtonSpacing, block + 0.01f)
+            << c.available;
+    }
+}
+
 TEST(CommandButtons, FillLabelsEndWithOneEllipsisAndTheirTextsWithASpace) {
     for (const auto& button : kCommandButtons) {
         const std::string_view label = button.label;

@@ -27,9 +27,14 @@ TEST(FrameSteps, LayoutFollowsWidthAndMeasuredColumns) {
     h.frame(699);
     EXPECT_TRUE(h.take("layout").empty());
 
+    // A wide window reports the columns its journal shows, which the side
+    // panels may leave well under the window's width.
     h.frame(700);
-    EXPECT_EQ(h.take("layout"), std::vector<std::string>{R"({"op":"layout","compact":false})"});
+    EXPECT_EQ(h.take("layout"), std::vector<std::string>{R"({"op":"layout","compact":false,"columns":80})"});
     EXPECT_FALSE(h.app.compact);
+    h.app.text_columns = 64;
+    h.frame(1024);
+    EXPECT_EQ(h.take("layout"), std::vector<std::string>{R"({"op":"layout","compact":false,"columns":64})"});
 
     h.app.screen_reader = true;
     h.frame(300);

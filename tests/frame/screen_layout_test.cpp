@@ -2,6 +2,7 @@
 
 #include "app/client_app.h"
 #include "app/frame/screen_layout.h"
+#include "app/journal/journal_layout.h"
 
 namespace orlune {
 namespace {
@@ -57,6 +58,52 @@ TEST(ScreenLayout, PanelsByModeCompactAndScreenReader) {
     app.map.rooms.push_back({});
     auto reader = plan_panels(app, ScreenMode::Full, 1024);
     EXPECT_FALSE(reader.top_bar || reader.left_panel || reader.right_panel || reader.map_window);
+}
+
+TEST(ScreenLayout, TheJournalKeepsSixtyCharactersBesideTheSidePanels) {
+    // A space of the monospace font at 15 points as the toolkit draws it
+    // (DejaVu Sans Mono), and the central panel's margins and scroll bar.
+    const float space = 7.76f;
+    const float chrome = 30.0f;
+    const float journal_min = journal_min_width(space, chrome);
+    struct Case {
+        float window;
+        bool left, right, map_strip;
+    };
+    const Case cases[] = {
+        {1600, true, true, true}, {1280, true, true, true}, {1024, true, true, true},
+        {800, true, false, true}, {760, true, false, true}, {720, true, false, true}, {700, false, false, false},
+    };
+    for (const auto& c : cases) {
+        ClientApp app(Platform{});
+        app.map.rooms.push_back({});
+        app.compact = is_compact(false, c.window);
+        PanelPlan plan = plan_panels(app, ScreenMode::Full, c.window);
+        fit_side_panels(plan, c.window, journal_min);
+        EXPECT_EQ(plan.left_panel, c.left) << c.window;
+        EXPECT_EQ(plan.right_panel, c.right) << c.window;
+        EXPECT_EQ(plan.map_strip, c.map_strip) << c.window;
+        const float left = plan.left_panel ? plan.left_width : 0.0f;
+        const float right = plan.right_panel ? plan.right_width : 0.0f;
+        if (plan.left_panel) {
+            EXPECT_GE(left, kLeftPanelMinWidth) << c.window;
+        }
+        if (plan.right_panel) {
+            EXPECT_GE(right, kRightPanelMinWidth) << c.window;
+        }
+        EXPECT_LE(left, kLeftPanelWidth);
+        EXPECT_LE(right, kRightPanelWidth);
+        // What the journal view measures in the space left to it.
+        const auto columns = text_columns_for(c.window - left - right - chrome, space);
+        ASSERT_TRUE(columns.has_value());
+        EXPECT_GE(*columns, kJournalMinColumns) << c.window;
+    }
+    // A wide window gives the panels their full widths.
+    ClientApp app(Platform{});
+    PanelPlan wide = plan_panels(app, ScreenMode::Full, 1600);
+    fit_side_panels(wide, 1600, journal_min);
+    EXPECT_EQ(wide.left_width, kLeftPanelWidth);
+    EXPECT_EQ(wide.right_width, kRightPanelWidth);
 }
 
 TEST(ScreenLayout, MapStripOrWindow) {

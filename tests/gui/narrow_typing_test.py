@@ -39,9 +39,10 @@ def main():
         # Escape brings the keyboard to the first button, "Dire…", whose
         # Enter fills the line; the rest of the sentence follows it.
         press_then_type(["Escape", "Return"], ["say inventaire"])
-        # Two rows down is "Sac", whose Enter sends at once; the keyboard
-        # stays on the button, and typing takes it back to the line.
-        press_then_type(["Escape", "Down", "Down", "Return"], ["sac", "inventaire"])
+        # One row down and two to the right is "Sac" (four buttons to a
+        # line), whose Enter sends at once; the keyboard stays on the button,
+        # and typing takes it back to the line.
+        press_then_type(["Escape", "Down", "Right", "Right", "Return"], ["sac", "inventaire"])
     return 0
 
 

@@ -49,7 +49,9 @@ def shows(path, check):
 
 
 def is_amber(p):
-    return 200 <= p[0] <= 240 and 70 <= p[1] <= 154 and 20 <= p[2] <= 30
+    # The pulse's amber, lightened at its dark end (hue kept) so that the
+    # ink reads on it at 4.5:1: a little more blue there.
+    return 200 <= p[0] <= 240 and 70 <= p[1] <= 154 and 20 <= p[2] <= 45 and p[0] > p[1] > p[2]
 
 
 def main():

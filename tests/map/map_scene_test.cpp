@@ -127,6 +127,25 @@ TEST(MapScene, AFloorTileWithTheYellowMarker) {
     EXPECT_TRUE(all_of<MapEllipse>(build_map_scene(map, ScreenRect{0, 0, 3, 3})).empty());
 }
 
+TEST(MapScene, MarkersAreDrawnOverEveryBlockInBothViews) {
+    // The player's tile just north of a raised block, which stands nearer
+    // the camera and would hide most of its marker.
+    MapData map;
+    map.rooms = {room(0, 1, 0, 3, 1, 0), room(0, 0, 0, 2, 0, 1)};
+    for (bool markers : {false, true}) {
+        map.markers = markers;
+        const auto shapes = build_map_scene(map, kArea);
+        std::size_t last_face = 0;
+        std::size_t first_marker = shapes.size();
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            if (std::holds_alternative<MapPolygon>(shapes[i])) last_face = i;
+            if (std::holds_alternative<MapCircle>(shapes[i])) first_marker = std::min(first_marker, i);
+        }
+        ASSERT_LT(first_marker, shapes.size()) << markers;
+        EXPECT_LT(last_face, first_marker) << markers;
+    }
+}
+
 TEST(MapScene, OtherMarkerShapesAndUnknownIndexes) {
     MapData map;
     map.rooms = {room(0, 0, 0, 0, 5, 1)};

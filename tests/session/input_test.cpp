@@ -238,13 +238,15 @@ TEST(Reports, LayoutFollowsTheWidthAndTheColumns) {
     };
     const Step steps[] = {
         {700.0f, std::nullopt, false, false, R"(&REQ{"op":"layout","compact":false})"},
-        {700.0f, 90, false, false, std::nullopt},
+        // The columns the journal shows, wide window or narrow.
+        {700.0f, 90, false, false, R"(&REQ{"op":"layout","compact":false,"columns":90})"},
         {699.0f, std::nullopt, false, true, R"(&REQ{"op":"layout","compact":true})"},
         {699.0f, 80, false, true, R"(&REQ{"op":"layout","compact":true,"columns":80})"},
         {650.0f, 80, false, true, std::nullopt},
         {650.0f, 75, false, true, R"(&REQ{"op":"layout","compact":true,"columns":75})"},
-        {650.0f, 75, true, false, R"(&REQ{"op":"layout","compact":false})"},
+        {650.0f, 75, true, false, R"(&REQ{"op":"layout","compact":false,"columns":75})"},
         {1200.0f, 75, false, false, std::nullopt},
+        {1200.0f, 120, false, false, R"(&REQ{"op":"layout","compact":false,"columns":120})"},
     };
     for (const auto& s : steps) {
         app.text_columns = s.columns;

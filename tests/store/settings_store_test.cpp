@@ -73,7 +73,7 @@ TEST(SettingsStore, HoldsTheClientRecordAfterSave) {
     EXPECT_EQ(read_file(file), "{\n  \"app\": \"{\\\"news_total\\\":45,\\\"map_floating\\\":true}\"\n}\n");
     const auto record = SettingsStore::load(file).get(kAppStoreKey);
     ASSERT_TRUE(record);
-    EXPECT_EQ(read_stored_record(*record), (StoredRecord{45, true}));
+    EXPECT_EQ(read_stored_record(*record), (StoredRecord{.news_total = 45, .map_floating = true}));
 }
 
 TEST(SettingsStore, GivesBackAnyTextItWasGiven) {

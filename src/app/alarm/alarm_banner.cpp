@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/model/contrast.h"
+
 namespace orlune {
 namespace {
 
@@ -33,6 +35,8 @@ Color alarm_fill(float a) {
     // Truncated, not rounded: at a = 1 the red is exactly 240.
     return Color{channel(200.0 + 40.0 * a), channel(70.0 + 84.0 * a), channel(20.0 + 10.0 * a), 255};
 }
+
+Color alarm_drawn_fill(float a) { return with_min_contrast(alarm_fill(a), kAlarmInk, kTextContrast); }
 
 std::string alarm_title(const std::vector<Alarm>& alarms) {
     if (alarms.empty()) return {};

@@ -28,6 +28,9 @@ float alarm_pulse_shown(double now);
 double alarm_pulse_next_step(double now);
 // The amber fill at pulse a: (200, 70, 20) at 0, (240, 154, 30) at 1.
 Color alarm_fill(float a);
+// The fill drawn under the ink: the amber lightened, keeping its hue, where
+// the dark end of the pulse would leave the ink's texts under 4.5:1.
+Color alarm_drawn_fill(float a);
 
 // One alarm: its title; several: the newest title, " — ", n, " alarmes".
 std::string alarm_title(const std::vector<Alarm>& alarms);

@@ -38,7 +38,7 @@ bool draw_alarm_banner(ClientApp& app, const FramePlan& plan, GuiFrame& gui) {
     const float fs = app.font_size;
     const AlarmBannerSize size = alarm_banner_size(plan.width, plan.height);
     // The screen-reader theme keeps it still, at its brightest.
-    const Color fill = alarm_fill(app.screen_reader ? 1.0f : alarm_pulse_shown(plan.now));
+    const Color fill = alarm_drawn_fill(app.screen_reader ? 1.0f : alarm_pulse_shown(plan.now));
     const std::uint64_t banner_id = a11y_id("alarme");
     const std::uint64_t stop_id = a11y_id("alarme_arret");
 

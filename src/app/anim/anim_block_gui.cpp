@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include <imgui.h>
 
@@ -56,15 +57,20 @@ struct BlockFrame {
     bool visible = false;
 };
 
-BlockFrame begin_block(const ClientApp& app, const GuiFonts& fonts, const proto::AnimSpec& spec) {
+BlockFrame block_metrics(const ClientApp& app, const GuiFonts& fonts, const proto::AnimSpec& spec) {
     BlockFrame b;
     b.mono = mono_metrics(fonts, app.font_size);
     b.cell = spec.zone.border ? anim_cell_w(fonts, app.font_size) : b.mono.cw;
     b.geometry = anim_geometry(spec, ImGui::GetContentRegionAvail().x, b.cell, b.mono.cw, b.mono.rh);
+    return b;
+}
+
+// Allocates the block's rectangle at the cursor and paints its box.
+void place_block(const ClientApp& app, const proto::AnimSpec& spec, BlockFrame& b) {
     b.origin = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(std::max(b.geometry.width, 1.0f), std::max(b.geometry.height, 1.0f)));
     b.visible = ImGui::IsItemVisible();
-    if (!b.visible) return b;
+    if (!b.visible) return;
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->PushClipRect(b.origin, ImVec2(b.origin.x + b.geometry.width, b.origin.y + b.geometry.height), true);
     if (b.geometry.boxed) {
@@ -72,6 +78,11 @@ BlockFrame begin_block(const ClientApp& app, const GuiFonts& fonts, const proto:
         paint_box_border(dl, b.mono.font, b.mono.size, title, b.origin.x, b.origin.y, b.cell, b.mono.rh,
                          b.geometry.cols, b.geometry.rows, border_colour(app, spec), app.foreground_color);
     }
+}
+
+BlockFrame begin_block(const ClientApp& app, const GuiFonts& fonts, const proto::AnimSpec& spec) {
+    BlockFrame b = block_metrics(app, fonts, spec);
+    place_block(app, spec, b);
     return b;
 }
 
@@ -152,20 +163,26 @@ void draw_kept_text(const ClientApp& app, const GuiFonts& fonts, AnimKept& kept,
 }  // namespace
 
 void draw_anim_final(const ClientApp& app, const GuiFonts& fonts, const proto::AnimSpec& spec, AnimKept& kept) {
-    if (!spec.zone.border) {
-        draw_kept_text(app, fonts, kept, AnimKept::Form::Rest, anim_rest_text, spec);
-        return;
-    }
-    const BlockFrame b = begin_block(app, fonts, spec);
-    if (!b.visible) return;
-    ImDrawList* dl = ImGui::GetWindowDrawList();
+    BlockFrame b = block_metrics(app, fonts, spec);
     const float W = b.geometry.W;
-    const float a = anim_align_factor(spec.zone.align);
+    const float rh = b.mono.rh;
+    // Each row as while the block played, wrapped at the inner width when
+    // longer; the block grows to the rows that takes. The rows' heights are
+    // measured once per width and style.
+    const auto rows_height = [&](const std::string& line) {
+        return static_cast<float>(anim_wrapped_rows(measure_layout_job(fonts, markup_job(app, line, W)).y, rh)) * rh;
+    };
     const AnimFormKey key{W, markup_style(app), fonts.base_size};
     const auto& tops = kept.line_tops(spec, key, [&](std::size_t i) {
-        if (i == AnimKept::kHeader) return anim_has_header(spec) ? measure_layout_job(fonts, markup_job(app, *spec.header, W)).y : 0.0f;
-        return measure_layout_job(fonts, markup_job(app, spec.lines[i], W)).y;
+        if (i == AnimKept::kHeader) return anim_has_header(spec) ? rows_height(*spec.header) : 0.0f;
+        return rows_height(spec.lines[i]);
     });
+    const float height = tops.header_height + tops.tops.back();
+    b.geometry = anim_rest_geometry(b.geometry, static_cast<std::size_t>(std::lround(height / rh)), rh);
+    place_block(app, spec, b);
+    if (!b.visible) return;
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const float a = anim_align_factor(spec.zone.align);
     ImVec2 at = inner_origin(b);
     if (anim_has_header(spec)) paint_layout_job(dl, fonts, markup_job(app, *spec.header, W), at);
     at.y += tops.header_height;

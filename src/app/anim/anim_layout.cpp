@@ -56,7 +56,19 @@ std::string header_row(const proto::AnimSpec& spec) {
 
 }  // namespace
 
-std::string anim_rest_text(const proto::AnimSpec& spec) { return header_row(spec) + join(spec.lines, " "); }
+std::string anim_rest_text(const proto::AnimSpec& spec) { return header_row(spec) + join(spec.lines, "\n"); }
+
+std::size_t anim_wrapped_rows(float height, float rh) {
+    if (!(rh > 0.0f) || !std::isfinite(height)) return 1;
+    return std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(std::max(height, 0.0f) / rh)));
+}
+
+AnimGeometry anim_rest_geometry(AnimGeometry g, std::size_t wrapped_rows, float rh) {
+    if (wrapped_rows <= g.rows) return g;
+    g.rows = wrapped_rows;
+    g.height = static_cast<float>(g.rows + (g.boxed ? 2 : 0)) * rh;
+    return g;
+}
 
 std::string anim_plain_text(const proto::AnimSpec& spec) {
     return strip_formatting(header_row(spec) + join(spec.lines, "\n"));

@@ -50,9 +50,16 @@ struct AnimLine {
 
 using GlyphAdvance = std::function<float(char32_t, FontFamily)>;
 
-// The unboxed block at rest: the header on a row of its own, then the lines
-// joined with single spaces.
+// The block at rest keeps its rows, as while it played: the header on a row
+// of its own, then each line on its own (joined, they would wreck a drawing).
 std::string anim_rest_text(const proto::AnimSpec& spec);
+
+// Rows a text of height `height` takes in rows `rh` high, at least one.
+std::size_t anim_wrapped_rows(float height, float rh);
+// At rest each row wraps at the inner width: the block grows to the rows its
+// wrapped text takes, so a box holds its whole text and no line is cut by
+// its bottom edge.
+AnimGeometry anim_rest_geometry(AnimGeometry g, std::size_t wrapped_rows, float rh);
 
 // The block's whole text for the accessibility tree: the header and the
 // lines, one per row, without markup.

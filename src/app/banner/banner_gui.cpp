@@ -13,7 +13,9 @@
 #include "app/banner/banner_layout.h"
 #include "app/client_app.h"
 #include "app/gui/layout_job_gui.h"
+#include "app/model/contrast.h"
 #include "app/model/frame_plan.h"
+#include "app/model/theme_palette.h"
 #include "common/text.h"
 
 namespace orlune {
@@ -156,13 +158,14 @@ bool disconnect_button(const ClientApp& app, GuiFrame& gui, ImVec2 min, ImVec2 m
     ImGui::SetCursorScreenPos(min);
     const bool pressed = ImGui::InvisibleButton("##deconnexion", ImVec2(max.x - min.x, max.y - min.y));
     const Color accent = accent_color(app.background_color);
+    const ThemePalette& palette = theme_palette_for(app.background_color, app.foreground_color);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(min, max, to_imu32(kButtonFill), 5.0f);
     dl->AddRect(min, max, to_imu32(darken(accent, 0.45f)), 5.0f, 0, 1.0f);
     if (ImGui::IsItemHovered()) dl->AddRectFilled(min, max, IM_COL32(255, 255, 255, 18), 5.0f);
     const ImVec2 text = measure(gui.fonts, kDisconnectText, FontFamily::Monospace, 0.85f * fs);
     paint(dl, gui.fonts, kDisconnectText, FontFamily::Monospace, 0.85f * fs,
-          readable_on(with_alpha(app.foreground_color, 179.0f / 255.0f), kButtonFill),
+          palette.banner_button_text,
           ImVec2(min.x + (max.x - min.x - text.x) / 2, min.y + (max.y - min.y - text.y) / 2));
     A11yNode node = a11y_node(a11y_id("deconnexion"), a11y_id("bandeau"), A11yRole::Button, "Déconnexion");
     node.bounds = {min.x, min.y, max.x - min.x, max.y - min.y};
@@ -186,7 +189,8 @@ bool draw_banner(ClientApp& app, const PanelPlan& panels, GuiFrame& gui) {
     const float top = ImGui::GetCursorScreenPos().y;
     const BannerPieces p = plan_banner(app, panels, gui.fonts, width);
     const float fs = p.fs;
-    const Color accent = accent_color(app.background_color);
+    const ThemePalette& palette = theme_palette_for(app.background_color, app.foreground_color);
+    const Color accent = palette.accent;
     ImDrawList* dl = ImGui::GetWindowDrawList();
 
     A11yNode group = a11y_node(a11y_id("bandeau"), a11y_id("window"), A11yRole::Group, "Bandeau d'Orlune");
@@ -219,7 +223,7 @@ bool draw_banner(ClientApp& app, const PanelPlan& panels, GuiFrame& gui) {
                   ImVec2(p.logo_rows[0].x, p.logo_top[2] + p.logo_rows[2].y - p.logo_top[0]));
         if (p.mode == ScreenMode::Welcome) {
             const ImVec2 at(centred(p.tagline.x), top + p.tagline_top);
-            paint(dl, gui.fonts, kBannerTagline, FontFamily::Monospace, fs, with_alpha(accent, 0.8f * p.e), at);
+            paint(dl, gui.fonts, kBannerTagline, FontFamily::Monospace, fs, with_alpha(palette.tagline, palette.tagline.a / 255.0f * p.e), at);
             add_label(gui, "bandeau_devise", 0, kBannerTagline, at, p.tagline);
         }
     } else {
@@ -256,8 +260,7 @@ bool draw_banner(ClientApp& app, const PanelPlan& panels, GuiFrame& gui) {
         const ImVec2 local_size = measure(gui.fonts, local, FontFamily::Monospace, fs);
         const float local_left = win.x + width - 8.0f - local_size.x;
         const ImVec2 local_at(local_left, y - local_size.y / 2);
-        paint(dl, gui.fonts, local, FontFamily::Monospace, fs, with_alpha(app.foreground_color, 140.0f / 255.0f),
-              local_at);
+        paint(dl, gui.fonts, local, FontFamily::Monospace, fs, palette.clock_text, local_at);
         add_label(gui, "bandeau_heure", 0, "Heure locale : " + local.substr(0, 5), local_at, local_size);
         if (app.world_facts && !app.world_facts->time.empty()) {
             const std::string& game = app.world_facts->time;
@@ -270,7 +273,8 @@ bool draw_banner(ClientApp& app, const PanelPlan& panels, GuiFrame& gui) {
                 std::string glyph;
                 append_utf8(glyph, icon->codepoint);
                 const ImVec2 icon_size = measure(gui.fonts, glyph, icon->family, fs);
-                paint(dl, gui.fonts, glyph, icon->family, fs, icon->color,
+                paint(dl, gui.fonts, glyph, icon->family, fs,
+                      with_min_contrast(icon->color, app.background_color, kGraphicContrast),
                       ImVec2(game_left - 0.5f * fs - icon_size.x, y - icon_size.y / 2));
             }
         }

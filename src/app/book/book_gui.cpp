@@ -12,6 +12,7 @@
 #include "app/book/book_layout.h"
 #include "app/client_app.h"
 #include "app/gui/client_markup_style.h"
+#include "app/gui/floating_window_gui.h"
 #include "app/gui/gui_frame.h"
 #include "app/gui/kept_form.h"
 #include "app/gui/layout_job_gui.h"
@@ -229,8 +230,8 @@ void draw_book_window(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
 
     BookData& book = app.book;
     const BookPlacement place = book_window_placement(app.compact, plan.width, plan.height);
-    ImGui::SetNextWindowPos(ImVec2(place.x, place.y), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(place.width, place.height), ImGuiCond_FirstUseEver);
+    keep_next_window_inside("###livre", {place.x, place.y, place.width, place.height}, plan.width, plan.height,
+                            place.min_width, place.min_height);
     ImGui::SetNextWindowSizeConstraints(ImVec2(place.min_width, place.min_height), ImVec2(FLT_MAX, FLT_MAX));
     if (ring.target) ImGui::SetNextWindowFocus();
     bool keep_open = true;

@@ -27,4 +27,23 @@ ButtonRowLayout button_row_layout(float available_width) {
     return layout;
 }
 
+CommandGrid command_grid(float block_width, float widest_label) {
+    const float s = kButtonSpacing;
+    const int count = static_cast<int>(kCommandButtons.size());
+    const float needed = std::max(kButtonMinWidth, widest_label);
+    auto lines_of = [count](int per_line) { return (count + per_line - 1) / per_line; };
+    auto height_of = [s](int lines) { return static_cast<float>(lines) * kButtonHeight + static_cast<float>(lines - 1) * s; };
+    // The fewest to a line that keeps the block within the pad's height...
+    int per_line = 1;
+    while (height_of(lines_of(per_line)) > kButtonBlockHeight && per_line < count) ++per_line;
+    // ...or fewer, when their labels would not fit.
+    auto width_of = [&](int n) { return (block_width - static_cast<float>(n - 1) * s) / static_cast<float>(n); };
+    while (per_line > 1 && width_of(per_line) < needed) --per_line;
+    CommandGrid grid;
+    grid.per_line = per_line;
+    grid.button_width = std::max(width_of(per_line), kButtonMinWidth);
+    grid.height = std::max(kButtonBlockHeight, height_of(lines_of(per_line)));
+    return grid;
+}
+
 }  // namespace orlune

@@ -60,4 +60,16 @@ struct ButtonRowLayout {
 };
 ButtonRowLayout button_row_layout(float available_width);
 
+// The ten commands in the left block: as many to a line as keep them all
+// within the pad's height (four, three lines) when the widest label fits so;
+// else fewer to a line, and the block grows to show every line rather than
+// scroll (a scroll bar would hide the last ones and cover a column).
+struct CommandGrid {
+    int per_line = 3;
+    float button_width = kButtonMinWidth;
+    float height = kButtonBlockHeight;  // the block's, at least the pad's
+};
+// `widest_label`: the widest label with the button's inner margins.
+CommandGrid command_grid(float block_width, float widest_label);
+
 }  // namespace orlune

@@ -1,4 +1,6 @@
 // The large command buttons and the direction pad of a narrow window.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <imgui.h>
@@ -7,7 +9,9 @@
 #include "app/client_app.h"
 #include "app/commands/command_buttons.h"
 #include "app/commands/command_buttons_gui.h"
+#include "app/gui/layout_job_gui.h"
 #include "app/model/frame_plan.h"
+#include "app/model/theme_palette.h"
 
 namespace orlune {
 namespace {
@@ -45,11 +49,32 @@ void one_button(ButtonsPass& pass, const CommandButton& button, ImVec2 size) {
     ++pass.index;
 }
 
+// The widest command label in the buttons' font, with the button's margins.
+float widest_label(const ClientApp& app, const GuiFonts& fonts) {
+    float widest = 0.0f;
+    for (const auto& button : kCommandButtons) {
+        LayoutJob job;
+        job.runs.push_back(TextRun{button.label, FontFamily::Monospace, 0.9f * app.font_size, Color{}, std::nullopt,
+                                   false, std::nullopt});
+        widest = std::max(widest, measure_layout_job(fonts, job).x);
+    }
+    return std::ceil(widest + 2.0f * ImGui::GetStyle().FramePadding.x);
+}
+
+CommandGrid grid_for(const ClientApp& app, const GuiFonts& fonts, float width) {
+    return command_grid(button_row_layout(width).block_width, widest_label(app, fonts));
+}
+
 }  // namespace
+
+float mobile_buttons_height(const ClientApp& app, const GuiFonts& fonts, float width) {
+    return kButtonSpacing + grid_for(app, fonts, width).height + kButtonSpacing;
+}
 
 std::optional<ButtonAction> draw_mobile_buttons(ClientApp& app, const FramePlan& plan, GuiFrame& gui) {
     const float s = kButtonSpacing;
     const ButtonRowLayout row = button_row_layout(ImGui::GetContentRegionAvail().x);
+    const CommandGrid grid = grid_for(app, gui.fonts, ImGui::GetContentRegionAvail().x);
     const Color accent = accent_color(app.background_color);
     const float top = ImGui::GetCursorPosY() + s;
     const float left = ImGui::GetCursorPosX();
@@ -57,7 +82,7 @@ std::optional<ButtonAction> draw_mobile_buttons(ClientApp& app, const FramePlan&
     const std::uint64_t group = a11y_id("commandes");
     A11yNode node = a11y_node(group, a11y_id("window"), A11yRole::Group, "Commandes");
     node.bounds = {ImGui::GetCursorScreenPos().x, ImGui::GetCursorScreenPos().y + s,
-                   row.block_width + row.gap + kPadWidth, kButtonBlockHeight};
+                   row.block_width + row.gap + kPadWidth, grid.height};
     gui.tree.add(std::move(node));
 
     ButtonsPass pass{plan, gui, group, false, false, std::nullopt, 0};
@@ -73,22 +98,22 @@ std::optional<ButtonAction> draw_mobile_buttons(ClientApp& app, const FramePlan&
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(s, s));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     const Color fill{16, 20, 19, 255};
-    ImGui::PushStyleColor(ImGuiCol_Text, to_imvec4(readable_on(with_alpha(app.foreground_color, 0.85f), fill)));
+    const ThemePalette& palette = theme_palette_for(app.background_color, app.foreground_color);
+    ImGui::PushStyleColor(ImGuiCol_Text, to_imvec4(palette.command_button_text));
     ImGui::PushStyleColor(ImGuiCol_Button, to_imvec4(fill));
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, to_imvec4(Color{30, 44, 40, 255}));
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, to_imvec4(Color{40, 62, 55, 255}));
     ImGui::PushStyleColor(ImGuiCol_Border, to_imvec4(darken(accent, 0.45f)));
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0, 0, 0, 0));
 
-    // The left block: the ten commands, wrapping, scrolled when they need
-    // more than the pad's height.
+    // The left block: the ten commands, wrapping, every line in sight.
     ImGui::SetCursorPos(ImVec2(left, top));
     if (row.block_width > 0.0f) {
-        ImGui::BeginChild("##commandes", ImVec2(row.block_width, kButtonBlockHeight), false,
-                          ImGuiWindowFlags_NavFlattened);
+        ImGui::BeginChild("##commandes", ImVec2(row.block_width, grid.height), false,
+                          ImGuiWindowFlags_NavFlattened | ImGuiWindowFlags_NoScrollbar);
         for (std::size_t i = 0; i < kCommandButtons.size(); ++i) {
-            if (i % static_cast<std::size_t>(row.per_line) != 0) ImGui::SameLine();
-            one_button(pass, kCommandButtons[i], ImVec2(row.button_width, kButtonHeight));
+            if (i % static_cast<std::size_t>(grid.per_line) != 0) ImGui::SameLine();
+            one_button(pass, kCommandButtons[i], ImVec2(grid.button_width, kButtonHeight));
         }
         ImGui::EndChild();
     } else {
@@ -110,7 +135,7 @@ std::optional<ButtonAction> draw_mobile_buttons(ClientApp& app, const FramePlan&
     }
     ImGui::PopStyleColor(6);
     ImGui::PopStyleVar(4);
-    ImGui::SetCursorPos(ImVec2(left, top + kButtonBlockHeight + s));
+    ImGui::SetCursorPos(ImVec2(left, top + grid.height + s));
 
     // Only the keyboard's own visit counts: a click leaves the field its keys.
     gui.state.buttons_focused = (gui.state.buttons_focused || pass.focus_first) && pass.any_focused && !leaving &&

@@ -10,6 +10,7 @@ namespace orlune {
 // Draws the buttons and the pad at the cursor, with 4 points above and
 // below; the button used this frame, if any.
 std::optional<ButtonAction> draw_mobile_buttons(ClientApp& app, const FramePlan& plan, GuiFrame& gui);
-inline constexpr float kButtonsBlockOuterHeight = 4.0f + 128.0f + 4.0f;
+// Their height with the 4 points above and below, in a row `width` wide.
+float mobile_buttons_height(const ClientApp& app, const GuiFonts& fonts, float width);
 
 }  // namespace orlune

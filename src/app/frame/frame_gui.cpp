@@ -14,6 +14,8 @@
 #include "app/commands/command_buttons_gui.h"
 #include "app/frame/frame_gui.h"
 #include "app/frame/screen_layout.h"
+#include "app/gui/boxes_gui.h"
+#include "app/gui/floating_window_gui.h"
 #include "app/gui/gui_frame.h"
 #include "app/gui/layout_job_gui.h"
 #include "app/input/input_line_gui.h"
@@ -21,7 +23,9 @@
 #include "app/lists/status_lists_gui.h"
 #include "app/map/map_gui.h"
 #include "app/model/frame_plan.h"
+#include "app/model/theme_palette.h"
 #include "app/shell/window_shell.h"
+#include "app/store/map_strip_height.h"
 #include "app/welcome/welcome_gui.h"
 #include "common/text.h"
 #include "speech/native_speech.h"
@@ -34,7 +38,8 @@ constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWind
                                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                                          ImGuiWindowFlags_NoFocusOnAppearing;
 
-constexpr float kMapStripMin = 150.0f;
+// The floating map's first size: the strip's square, out of the panel.
+constexpr float kMapWindowFirstSize = 340.0f;
 constexpr float kMapStripHandle = 6.0f;
 
 struct Rect {
@@ -82,7 +87,8 @@ float bottom_panel_height(const ClientApp& app, const FramePlan& plan, const Gui
     const auto& style = ImGui::GetStyle();
     const auto layout = input_line_layout(app, fonts, width - style.WindowPadding.x * 2);
     const bool buttons = app.compact && plan.panels.mode == ScreenMode::Full;
-    return std::ceil(input_line_height(app, layout, buttons ? kButtonsBlockOuterHeight : 0.0f) +
+    const float inner = width - style.WindowPadding.x * 2;
+    return std::ceil(input_line_height(app, layout, buttons ? mobile_buttons_height(app, fonts, inner) : 0.0f) +
                      style.WindowPadding.y * 2);
 }
 
@@ -98,7 +104,7 @@ void draw_map_strip(ClientApp& app, GuiFrame& gui) {
     const float mid = std::floor((a.y + b.y) / 2);
     ImGui::GetWindowDrawList()->AddLine(ImVec2(a.x, mid), ImVec2(b.x, mid), ImGui::GetColorU32(ImGuiCol_Separator));
     ImGui::BeginChild("##carte", ImVec2(0, 0), false, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
-    if (draw_map(app)) app.map_floating = true;
+    if (draw_map(app, gui)) app.map_floating = true;
     ImGui::EndChild();
 }
 
@@ -109,14 +115,15 @@ void draw_left_panel(ClientApp& app, GuiFrame& gui, Rect r, bool map_strip) {
             const float avail = ImGui::GetContentRegionAvail().y;
             const float spacing = ImGui::GetStyle().ItemSpacing.y;
             float& strip = gui.state.map_strip_height;
-            strip = std::clamp(strip, kMapStripMin, std::max(kMapStripMin, avail - kMapStripHandle - 2 * spacing));
+            strip = std::clamp(strip, kMapStripMinHeight,
+                               std::max(kMapStripMinHeight, avail - kMapStripHandle - 2 * spacing));
             ImGui::BeginChild("##gauche_listes",
                               ImVec2(0, std::max(avail - strip - kMapStripHandle - 2 * spacing, 1.0f)));
         }
         const bool online = app.connection.has_value();
         const char* state = online ? "Connecté" : "Déconnecté";
-        plain_label(gui.fonts, state, app.font_size,
-                    online ? Color{0x0a, 0x91, 0x47, 255} : Color{0x78, 0x0f, 0x07, 255});
+        const ThemePalette& palette = theme_palette_for(app.background_color, app.foreground_color);
+        plain_label(gui.fonts, state, app.font_size, online ? palette.connected : palette.disconnected);
         A11yNode node = a11y_node(a11y_id("etat_connexion"), a11y_id("window"), A11yRole::Label, state);
         node.bounds = {ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y, ImGui::GetItemRectSize().x,
                        ImGui::GetItemRectSize().y};
@@ -143,6 +150,12 @@ void draw_right_panel(ClientApp& app, GuiFrame& gui, Rect r) {
 }  // namespace
 
 void draw_panels(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
+    {
+        const auto& style = ImGui::GetStyle();
+        const float chrome = 2 * style.WindowPadding.x + style.ScrollbarSize;
+        fit_side_panels(plan.panels, plan.width,
+                        journal_min_width(mono_space_width(gui.fonts, app.font_size), chrome));
+    }
     const auto& p = plan.panels;
     A11yNode root = a11y_node(a11y_id("window"), std::nullopt, A11yRole::Window, "Orlune");
     root.bounds = {0, 0, plan.width, plan.height};
@@ -165,7 +178,7 @@ void draw_panels(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
         free.y0 = r.y1 + 1;
     }
     if (p.left_panel) {
-        Rect r{free.x0, free.y0, free.x0 + kLeftPanelWidth, free.y1};
+        Rect r{free.x0, free.y0, free.x0 + p.left_width, free.y1};
         draw_left_panel(app, gui, r, p.map_strip);
         free.x0 = r.x1;
     }
@@ -192,7 +205,7 @@ void draw_panels(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
         free.y1 = r.y0;
     }
     if (p.right_panel) {
-        Rect r{free.x1 - kRightPanelWidth, free.y0, free.x1, free.y1};
+        Rect r{free.x1 - p.right_width, free.y0, free.x1, free.y1};
         draw_right_panel(app, gui, r);
         free.x1 = r.x0;
     }
@@ -224,10 +237,11 @@ void draw_overlays(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     // Step 21: the condition is read again, as the panels may have floated
     // the map and a session's end may have emptied it since the plan.
     if (map_window_shown(app)) {
-        ImGui::SetNextWindowPos(ImVec2(150, 150), ImGuiCond_FirstUseEver);
+        keep_next_window_inside("Carte", {150, 150, kMapWindowFirstSize, kMapWindowFirstSize}, plan.width, plan.height,
+                                200, 200);
         ImGui::SetNextWindowSizeConstraints(ImVec2(200, 200), ImVec2(FLT_MAX, FLT_MAX));
         if (ImGui::Begin("Carte", nullptr, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)) {
-            if (draw_map(app)) app.map_floating = false;
+            if (draw_map(app, gui)) app.map_floating = false;
         }
         ImGui::End();
     }

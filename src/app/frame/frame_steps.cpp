@@ -7,6 +7,7 @@
 #include "app/journal/review.h"
 #include "app/model/frame_input.h"
 #include "app/model/frame_plan.h"
+#include "app/model/theme_palette.h"
 #include "app/shell/window_shell.h"
 #include "common/text.h"
 #include "speech/native_speech.h"
@@ -73,7 +74,7 @@ FramePlan ClientApp::update_before_panels(FrameInput& input) {
 
     // 10
     if (platform.shell) {
-        platform.shell->apply_visuals(background_color, toolkit_text_on(background_color, foreground_color));
+        platform.shell->apply_visuals(background_color, theme_palette_for(background_color, foreground_color).text);
     }
 
     // 11-15

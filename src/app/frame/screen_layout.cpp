@@ -1,5 +1,8 @@
 #include "app/frame/screen_layout.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/client_app.h"
 #include "common/text.h"
 
@@ -27,6 +30,33 @@ PanelPlan plan_panels(const ClientApp& app, ScreenMode mode, float window_width)
     plan.book_window = app.book.open && !app.book.chapters.empty();
     plan.alarm_banner = !app.alarms.empty();
     return plan;
+}
+
+float journal_min_width(float space_width, float chrome) {
+    return static_cast<float>(kJournalMinColumns + 1) * space_width + chrome;
+}
+
+void fit_side_panels(PanelPlan& plan, float window_width, float journal_min) {
+    plan.left_width = plan.left_panel ? kLeftPanelWidth : 0.0f;
+    plan.right_width = plan.right_panel ? kRightPanelWidth : 0.0f;
+    const float spare = window_width - journal_min;
+    const float wanted = plan.left_width + plan.right_width;
+    if (wanted <= 0.0f || spare >= wanted) return;
+    if (plan.left_panel && plan.right_panel && spare >= kLeftPanelMinWidth + kRightPanelMinWidth) {
+        const float k = spare / wanted;
+        plan.left_width = std::floor(kLeftPanelWidth * k);
+        plan.right_width = std::floor(kRightPanelWidth * k);
+        return;
+    }
+    plan.right_panel = false;
+    plan.right_width = 0.0f;
+    if (plan.left_panel && spare >= kLeftPanelMinWidth) {
+        plan.left_width = std::floor(std::min(spare, kLeftPanelWidth));
+        return;
+    }
+    plan.left_panel = false;
+    plan.left_width = 0.0f;
+    plan.map_strip = false;
 }
 
 bool map_window_shown(const ClientApp& app) {

@@ -6,7 +6,7 @@
 namespace orlune {
 
 inline MarkupStyle markup_style(const ClientApp& app) {
-    return MarkupStyle{app.font_size, app.foreground_color};
+    return MarkupStyle{app.font_size, app.foreground_color, with_alpha(app.background_color, 1.0f)};
 }
 
 }  // namespace orlune

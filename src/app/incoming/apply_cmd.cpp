@@ -5,6 +5,7 @@
 #include "app/client_app.h"
 #include "app/incoming/alarm_limit.h"
 #include "app/incoming/theme_limits.h"
+#include "app/model/theme_palette.h"
 #include "app/shell/window_shell.h"
 #include "common/log.h"
 #include "common/text.h"
@@ -46,7 +47,7 @@ void ClientApp::apply_theme(const proto::ThemeParams& theme) {
             parse_css_color(*theme.foreground_color).value_or(Color{255, 255, 255, 255});
     }
     if (theme.background_color && platform.shell) {
-        platform.shell->apply_visuals(background_color, toolkit_text_on(background_color, foreground_color));
+        platform.shell->apply_visuals(background_color, theme_palette_for(background_color, foreground_color).text);
     }
     screen_reader = theme.screen_reader;
     speech_away = speech_away_from(theme.speech_away);

@@ -16,6 +16,7 @@
 #include "app/markup/layout_from_markup.h"
 #include "app/markup/strip_formatting.h"
 #include "app/model/frame_plan.h"
+#include "app/model/theme_palette.h"
 #include "app/shell/window_shell.h"
 #include "common/text.h"
 
@@ -99,11 +100,11 @@ struct Hint {
 Hint hint_of(const ClientApp& app) {
     if (app.completion && app.completion->candidates.size() > 1 && app.completion->applied_line == app.input) {
         return {join(app.completion->candidates, ", ") + " — Tab : suivante, Échap : annuler",
-                with_alpha(app.foreground_color, 191.0f / 255.0f)};
+                theme_palette_for(app.background_color, app.foreground_color).completion_text};
     }
     if (app.compact) return {};
     return {"Tapez /unlog n'importe quand pour revenir à l'écran d'accueil",
-            with_alpha(app.foreground_color, 140.0f / 255.0f)};
+            theme_palette_for(app.background_color, app.foreground_color).hint_text};
 }
 
 LayoutJob hint_job(const ClientApp& app, const Hint& hint, float wrap) {

@@ -36,7 +36,7 @@ std::uint64_t sampled_hash(std::string_view text) {
 bool LayoutKey::operator==(const LayoutKey& other) const {
     return wrap_width == other.wrap_width && first_row_min_height == other.first_row_min_height &&
            style.font_size == other.style.font_size && style.foreground == other.style.foreground &&
-           fonts_size == other.fonts_size;
+           style.background == other.style.background && fonts_size == other.fonts_size;
 }
 
 JournalLayoutCache::Print JournalLayoutCache::print_of(const Entry& entry) {

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <variant>
 
 #include <imgui.h>
 
 #include "app/client_app.h"
 #include "app/gui/gui_fonts.h"
+#include "app/gui/gui_frame.h"
 #include "app/map/map_scene.h"
 #include "app/map/map_scene_cache.h"
 
@@ -55,17 +57,42 @@ void paint(ImDrawList& dl, const MapShape& shape, Place im) {
     }
 }
 
+// A header button as wide as the wider of its two labels, so that the
+// buttons after it never move when it changes; in the tree under the map.
+bool header_button(GuiFrame& gui, std::uint64_t group, int index, const char* label, const char* other) {
+    const float pad = 2.0f * ImGui::GetStyle().FramePadding.x;
+    const float width = std::max(ImGui::CalcTextSize(label).x, ImGui::CalcTextSize(other).x) + pad;
+    const std::string id = std::string(label) + "##carte" + std::to_string(index);
+    const bool clicked = ImGui::Button(id.c_str(), ImVec2(std::ceil(width), 0.0f));
+    A11yNode node = a11y_node(a11y_id("carte_bouton", static_cast<std::uint64_t>(index)), group, A11yRole::Button,
+                              label);
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 size = ImGui::GetItemRectSize();
+    node.bounds = {min.x, min.y, size.x, size.y};
+    node.focused = ImGui::IsItemFocused();
+    gui.tree.add(std::move(node));
+    return clicked;
+}
+
 }  // namespace
 
-bool draw_map(ClientApp& app) {
+bool draw_map(ClientApp& app, GuiFrame& gui) {
     MapData& map = app.map;
-    if (ImGui::Button("Rot -")) map.rotation = rotated_left(map.rotation);
+    const std::uint64_t group = a11y_id("carte");
+    A11yNode node = a11y_node(group, a11y_id("window"), A11yRole::Group, "Carte");
+    const ImVec2 top = ImGui::GetCursorScreenPos();
+    const ImVec2 region = ImGui::GetContentRegionAvail();
+    node.bounds = {top.x, top.y, region.x, region.y};
+    gui.tree.add(std::move(node));
+    if (header_button(gui, group, 0, "Rot -", "Rot -")) map.rotation = rotated_left(map.rotation);
     ImGui::SameLine();
-    if (ImGui::Button("Rot +")) map.rotation = rotated_right(map.rotation);
+    if (header_button(gui, group, 1, "Rot +", "Rot +")) map.rotation = rotated_right(map.rotation);
     ImGui::SameLine();
-    if (ImGui::Button(colour_mode_label(map.markers))) map.markers = !map.markers;
+    if (header_button(gui, group, 2, colour_mode_label(map.markers), colour_mode_label(!map.markers))) {
+        map.markers = !map.markers;
+    }
     ImGui::SameLine();
-    const bool dock = ImGui::Button(dock_label(app.map_floating));
+    const bool dock = header_button(gui, group, 3, dock_label(app.map_floating), dock_label(!app.map_floating));
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", dock_tooltip(app.map_floating));
 
     // The scene takes the rest of the area; it only senses the pointer.

@@ -112,7 +112,6 @@ void draw_single_box(MapPainter& painter, const proto::MapRoom& room, const MapC
     auto p = [&](float dx, float dy, float dz) { return cell_point(cell, dx, dy, dz); };
     if (room.solid == 0) {
         face(painter, view, {p(0, 0, 0), p(1, 0, 0), p(1, -1, 0), p(0, -1, 0)}, scaled_color(terrain, shade));
-        if (!markers) draw_room_marker(painter, view, room, cell, shade, kBlackOutline);
         return;
     }
     if (!occupancy.contains({cell.x, cell.y, cell.z + 1})) {
@@ -151,11 +150,13 @@ std::vector<MapShape> build_map_scene(const MapData& map, ScreenRect area) {
     for (std::size_t i : order) {
         draw_single_box(painter, map.rooms[i], cells[i], view, occupancy, depths[i], nearest, farthest, map.markers);
     }
-    if (map.markers) {
-        for (std::size_t i : order) {
-            draw_room_marker(painter, view, map.rooms[i], cells[i], map_shade(depths[i], nearest, farthest),
-                             kBlackOutline);
-        }
+    // Markers over every block, so that a nearer block never hides one (the
+    // player's own among them); in the 3D view a raised block shows its
+    // marker as its colour instead.
+    for (std::size_t i : order) {
+        if (!map.markers && map.rooms[i].solid != 0) continue;
+        draw_room_marker(painter, view, map.rooms[i], cells[i], map_shade(depths[i], nearest, farthest),
+                         kBlackOutline);
     }
     return std::move(painter.shapes);
 }

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <vector>
 
 #include "app/markup/block_scanner.h"
 #include "app/markup/key_value.h"
 #include "app/model/color.h"
+#include "app/model/contrast.h"
 #include "common/text.h"
 
 namespace orlune {
@@ -67,6 +69,25 @@ void apply_attributes(const MarkupStyle& style, std::string_view attributes, std
     }
 }
 
+// A colour meant for a dark background may land on a light one, or the
+// reverse: its hue is kept, its lightness moved just enough to read.
+Color readable_color(Color color, Color background) {
+    // Texts repeat a handful of colours: the last few answers are kept.
+    struct Seen {
+        Color color, background, readable;
+        bool used = false;
+    };
+    thread_local Seen seen[8];
+    thread_local std::size_t next = 0;
+    for (const Seen& s : seen) {
+        if (s.used && s.color == color && s.background == background) return s.readable;
+    }
+    const Color readable = with_min_contrast(color, background, kServerColorContrast);
+    seen[next] = Seen{color, background, readable, true};
+    next = (next + 1) % std::size(seen);
+    return readable;
+}
+
 }  // namespace
 
 void fill_layout_job_from_texts(const MarkupStyle& style, std::string_view text, LayoutJob& job) {
@@ -83,6 +104,7 @@ void fill_layout_job_from_texts(const MarkupStyle& style, std::string_view text,
     auto append_run = [&](std::string_view part) -> TextRun& {
         return job.runs.emplace_back(std::string(part), FontFamily::Monospace, style.font_size, style.foreground);
     };
+    const std::size_t first = job.runs.size();
     std::size_t pos = 0;
     for (const ColorBlock& block : blocks) {
         if (block.start > pos) append_run(text.substr(pos, block.start - pos));
@@ -90,6 +112,12 @@ void fill_layout_job_from_texts(const MarkupStyle& style, std::string_view text,
         pos = block.end;
     }
     if (pos < text.size()) append_run(text.substr(pos));
+    if (style.background) {
+        for (std::size_t i = first; i < job.runs.size(); ++i) {
+            TextRun& run = job.runs[i];
+            run.color = readable_color(run.color, run.background.value_or(*style.background));
+        }
+    }
     // A rare huge text should not pin its block list for the whole run.
     if (blocks.capacity() > 4096) blocks = {};
 }

@@ -9,6 +9,11 @@ inline constexpr float kNewsPanelFrom = 1060.0f;
 inline constexpr float kLeftPanelWidth = 340.0f;
 inline constexpr float kRightPanelWidth = 300.0f;
 inline constexpr float kNewsPanelWidth = 480.0f;
+// Narrowest the side panels get before they give their place up.
+inline constexpr float kLeftPanelMinWidth = 200.0f;
+inline constexpr float kRightPanelMinWidth = 180.0f;
+// The journal keeps at least this many characters a line beside them.
+inline constexpr int kJournalMinColumns = 60;
 
 struct PanelPlan {
     ScreenMode mode = ScreenMode::Welcome;
@@ -18,6 +23,9 @@ struct PanelPlan {
     bool left_panel = false;
     bool bottom_panel = false;
     bool right_panel = false;
+    // Their widths this frame: the full ones unless the journal needs room.
+    float left_width = kLeftPanelWidth;
+    float right_width = kRightPanelWidth;
     bool news_panel = false;
     bool map_strip = false;
     bool map_window = false;

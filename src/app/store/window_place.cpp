@@ -1,5 +1,7 @@
 #include "app/store/window_place.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 namespace orlune {
@@ -37,6 +39,14 @@ bool inside(const WindowPlace& w, const WindowPlace& screen) {
 
 }  // namespace
 
+WindowPlace first_window_place(const WindowPlace& screen) {
+    // A tenth of the screen stays free around the window, for the panel or
+    // dock of the desktop and to show that it is a window.
+    const int width = std::max(kMinWindowWidth, std::min(kFirstWindowWidth, screen.width * 9 / 10));
+    const int height = std::max(kMinWindowHeight, std::min(kFirstWindowHeight, screen.height * 9 / 10));
+    return WindowPlace{screen.x + (screen.width - width) / 2, screen.y + (screen.height - height) / 2, width, height};
+}
+
 std::optional<RestoredWindow> restore_window_place(const WindowPlace& stored, const std::vector<WindowPlace>& screens,
                                                    int min_width, int min_height) {
     if (stored.width < min_width || stored.height < min_height) return std::nullopt;
@@ -46,6 +56,23 @@ std::optional<RestoredWindow> restore_window_place(const WindowPlace& stored, co
     for (const auto& screen : screens) {
         if (stored.width <= screen.width && stored.height <= screen.height) return RestoredWindow{stored, false};
     }
+    return std::nullopt;
+}
+
+std::optional<std::pair<int, int>> PlaceKeeper::correction(int x, int y, int left, int top, double now) {
+    if (!active(now)) return std::nullopt;
+    const int dx = x - x_;
+    const int dy = y - y_;
+    if (dx == 0 && dy == 0) {
+        // Back in place after a move: settled. Before any, not framed yet.
+        if (moves_ > 0) done_ = true;
+        return std::nullopt;
+    }
+    if ((left != 0 || top != 0) && dx == left && dy == top && moves_ < kMaxMoves) {
+        ++moves_;
+        return std::pair{x_, y_};
+    }
+    done_ = true;
     return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 #include "app/gui/gui_frame.h"
 #include "app/gui/layout_job_gui.h"
 #include "app/model/frame_plan.h"
+#include "app/model/theme_palette.h"
 #include "app/welcome/news_texts.h"
 #include "app/welcome/welcome_gui.h"
 #include "common/text.h"
@@ -54,13 +55,14 @@ Color default_text_color() {
 
 void draw_news(ClientApp& app, const FramePlan& plan, GuiFrame& gui) {
     const float fs = app.font_size;
-    const Color accent = accent_color(app.background_color);
+    const ThemePalette& palette = theme_palette_for(app.background_color, app.foreground_color);
+    const Color accent = palette.accent;
     const NewsPager pager = news_pager(app.news_offset, app.news.size(), app.news_total);
     ImGui::Dummy(ImVec2(0, 6));
     label(gui, "nouvelles_titre", "Journal de bord", fs * 1.1f, accent);
     if (pager.range) {
         ImGui::SameLine();
-        label(gui, "nouvelles_plage", *pager.range, fs * 0.8f, with_alpha(app.foreground_color, 0.6f));
+        label(gui, "nouvelles_plage", *pager.range, fs * 0.8f, palette.news_meta);
     }
     ImGui::Dummy(ImVec2(0, 4));
     if (pager.show_buttons) {
@@ -82,7 +84,7 @@ void draw_news(ClientApp& app, const FramePlan& plan, GuiFrame& gui) {
         const auto& article = app.news[i];
         const std::string key = "nouvelle_" + std::to_string(app.news_offset + i);
         ImGui::Dummy(ImVec2(0, 8));
-        label(gui, key + "_date", news_header_text(article), fs * 0.85f, with_alpha(app.foreground_color, 0.6f), wrap);
+        label(gui, key + "_date", news_header_text(article), fs * 0.85f, palette.news_meta, wrap);
         label(gui, key + "_titre", article.title, fs, accent, wrap);
         ImGui::Dummy(ImVec2(0, 2));
         draw_read_only_text(gui, {a11y_id(key + "_texte"), article.title, article.body, fs * 0.9f, default_text_color(),

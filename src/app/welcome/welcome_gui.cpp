@@ -9,6 +9,7 @@
 #include "app/gui/gui_frame.h"
 #include "app/gui/layout_job_gui.h"
 #include "app/model/frame_plan.h"
+#include "app/model/theme_palette.h"
 #include "app/welcome/welcome_gui.h"
 #include "app/welcome/welcome_text_assets.h"
 #include "app/welcome/welcome_texts.h"
@@ -17,9 +18,6 @@
 namespace orlune {
 namespace {
 
-constexpr Color kErrorRed{192, 57, 43, 255};
-constexpr Color kOnlineGreen{63, 168, 95, 255};
-constexpr Color kButtonFill{28, 34, 32, 255};
 
 float round_32nd(float v) { return std::round(v * 32.0f) / 32.0f; }
 
@@ -44,13 +42,15 @@ ImVec2 centred_label(const GuiFonts& fonts, LayoutJob job) {
 
 void draw_welcome(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     const float fs = app.font_size;
-    const Color accent = accent_color(app.background_color);
+    const ThemePalette& palette = theme_palette_for(app.background_color, app.foreground_color);
+    const Color accent = palette.welcome_button_text;
+    const Color fill = palette.welcome_button_fill;
     space(18);
 
     const StatusLine status = welcome_status_line(app, plan.now);
-    Color status_color = kErrorRed;
-    if (status.tone == StatusTone::Connecting) status_color = with_alpha(app.foreground_color, 0.6f);
-    if (status.tone == StatusTone::Online) status_color = kOnlineGreen;
+    Color status_color = palette.error;
+    if (status.tone == StatusTone::Connecting) status_color = palette.connecting;
+    if (status.tone == StatusTone::Online) status_color = palette.online;
     const ImVec2 status_at = ImGui::GetCursorScreenPos();
     const ImVec2 status_size = centred_label(gui.fonts, one_run(status.text, fs, status_color));
     A11yNode status_node = a11y_node(a11y_id("accueil_etat"), a11y_id("window"), A11yRole::Label, status.text);
@@ -63,9 +63,9 @@ void draw_welcome(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     {
         ScopedFont font(gui.fonts, FontFamily::Proportional, fs * 1.5f);
         ImGui::PushStyleColor(ImGuiCol_Text, to_imvec4(accent));
-        ImGui::PushStyleColor(ImGuiCol_Button, to_imvec4(kButtonFill));
-        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, to_imvec4(lerp_color(kButtonFill, accent, 0.15f)));
-        ImGui::PushStyleColor(ImGuiCol_ButtonActive, to_imvec4(lerp_color(kButtonFill, accent, 0.3f)));
+        ImGui::PushStyleColor(ImGuiCol_Button, to_imvec4(fill));
+        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, to_imvec4(lerp_color(fill, accent, 0.15f)));
+        ImGui::PushStyleColor(ImGuiCol_ButtonActive, to_imvec4(lerp_color(fill, accent, 0.3f)));
         ImGui::PushStyleColor(ImGuiCol_Border, to_imvec4(accent));
         ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 2.0f);
         ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 8.0f);
@@ -130,7 +130,7 @@ void draw_welcome(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
         }
         flush();
     };
-    paragraphs("accueil_intro", welcome_texts().introduction, fs, app.foreground_color, round_32nd(fs * 0.6f));
+    paragraphs("accueil_intro", welcome_texts().introduction, fs, palette.body, round_32nd(fs * 0.6f));
     space(round_32nd(fs));
 
     {
@@ -138,7 +138,7 @@ void draw_welcome(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
         const std::uint64_t toggle_id = a11y_id("accueil_mentions");
         ScopedFont font(gui.fonts, FontFamily::Proportional, fs * 0.9f);
         ImGui::SetCursorPosX(ImGui::GetCursorPosX() + indent);
-        ImGui::PushStyleColor(ImGuiCol_Text, to_imvec4(with_alpha(app.foreground_color, 0.7f)));
+        ImGui::PushStyleColor(ImGuiCol_Text, to_imvec4(palette.legal_toggle));
         ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0, 0, 0, 0));
         ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(1, 1, 1, 0.05f));
         ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(1, 1, 1, 0.1f));
@@ -158,7 +158,7 @@ void draw_welcome(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     if (app.legal_open) {
         space(round_32nd(fs * 0.4f));
         paragraphs("accueil_mentions_texte", welcome_texts().legal, fs * 0.85f,
-                   with_alpha(app.foreground_color, 0.75f), round_32nd(fs * 0.5f));
+                   palette.legal_text, round_32nd(fs * 0.5f));
     }
     space(24);
 }
