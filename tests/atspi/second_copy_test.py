@@ -46,7 +46,23 @@ def main():
                 assert app is not None, f"{keys}: the question never showed on the accessibility bus: {client.log()}"
 
                 def nodes(role):
-                    return [a for a in walk(app) if a.getRole() == role]
+                    found = []
+                    for acc in walk(app):
+                        try:
+                            if acc.getRole() == role:
+                                found.append(acc)
+                        except Exception:  # gone meanwhile
+                            continue
+                    return found
+
+                def names(role):
+                    found = []
+                    for acc in nodes(role):
+                        try:
+                            found.append(acc.name)
+                        except Exception:  # gone meanwhile: the window changes under the walk
+                            continue
+                    return found
 
                 def focused_button():
                     for acc in nodes(BUTTON):
@@ -59,9 +75,9 @@ def main():
 
                 # The question is read as the group around the buttons, and
                 # "Non" has the focus.
-                assert wait_for(lambda: any(p.name == QUESTION for p in nodes(PANEL)), 20), \
+                assert wait_for(lambda: QUESTION in names(PANEL), 20), \
                     [(a.getRole(), a.name) for a in walk(app)]
-                assert sorted(b.name for b in nodes(BUTTON)) == ["Non", "Oui"], [b.name for b in nodes(BUTTON)]
+                assert sorted(names(BUTTON)) == ["Non", "Oui"], names(BUTTON)
                 assert wait_for(lambda: focused_button() == "Non", 10), focused_button()
                 xdotool("windowfocus", client.find_window())
                 for name in keys:
@@ -75,7 +91,7 @@ def main():
                 # "Oui": the copy goes on, on to the welcome screen.
                 assert wait_for(lambda: focused_button() == "Entrer dans Orlune", 30), \
                     [(a.getRole(), a.name) for a in walk(app)]
-                assert not any(p.name == QUESTION for p in nodes(PANEL)), "the question stayed"
+                assert QUESTION not in names(PANEL), "the question stayed"
                 assert wait_for(demo.texts, 20), "the second copy never reached the world"
                 assert client.close() == 0, client.log()
             finally:
