@@ -34,7 +34,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from gui_session import Client, client_env, cpu_seconds, screenshot, wait_for, window_test_args, xdotool  # noqa: E402
 
 GUID = b"258EAFA5-E914-47DA-95CA-C5AB0DC85B11"
-RSS_LIMIT_MB = 1536  # the client's resident memory, at every sample; one 60 MiB text peaks near 1 GB
+RSS_LIMIT_MB = 1536  # the client's resident memory, at every sample, in the cases below with no stated size
 # What a user accepts: the client's own size (its resident memory in the
 # game before the case, and room for its allocator's and toolkit's caches
 # to grow) and
@@ -49,15 +49,18 @@ LARGEST_MESSAGE_MB = {
     "1M empty records": 4,  # the batch, decompressed
     "fast flood": 64,  # what may wait between the network and the window
     "close mid-frame": 1, "20,000 alarms": 1,
+    "60 MiB frame": 60,  # cut to the text bound as it arrives
     # "theme numbers" is not listed: the largest theme font's glyphs, not a
     # message, set what it takes.
 }
-# The one case main does not meet yet: one 60 MiB text still peaks near
-# 16 times its size; it keeps RSS_LIMIT_MB until the frames are bounded.
-WAITS_FOR_BOUNDED_FRAMES = {"60 MiB frame"}
+# Cases the client does not meet yet, held to RSS_LIMIT_MB meanwhile.
+WAITS_FOR_BOUNDED_FRAMES = set()
 TYPED_WITHIN = 2.0   # seconds from the Enter key to the server
 CASE_LIMIT = 30.0    # seconds for one case, from its connection to the check after it
 OFFLINE_CPU = 0.5    # share of one core the client may take between two connections
+# Over a shorter wait the share is the tail of the case's own work (a huge
+# text still being cut and read), not the cost of waiting.
+OFFLINE_MEASURED_FROM = 1.0  # seconds
 # Who ends a game case's connection: a faulty frame is the client's to
 # refuse, with its close code; a frame cut short leaves it waiting, and the
 # harness ends it.
@@ -457,7 +460,8 @@ class Harness:
             self.alive(where)
             raise Failure("%s: the client did not reconnect" % where)
         self.alive(where)
-        cpu = (cpu_seconds("/proc/%d/stat" % self.client.pid) - cpu_before) / (time.monotonic() - waited_from)
+        waited = time.monotonic() - waited_from
+        cpu = (cpu_seconds("/proc/%d/stat" % self.client.pid) - cpu_before) / waited
         # The welcome screen's button enters the game; the line is typed
         # straight after it.
         xdotool("key", "Return")
@@ -466,12 +470,12 @@ class Harness:
         for case in self.pending:
             took = time.monotonic() - case.start
             case.delays.append(delay)
-            print("%-26s %5.1f s  peak %4d MB of %4.0f  typed in %s  cpu while offline %3.0f %%%s" %
+            print("%-26s %5.1f s  peak %4d MB of %4.0f  typed in %s  cpu while offline %3.0f %% of %.1f s%s" %
                   (case.name, took, self.peak, self.limit(), " / ".join("%.2f s" % d for d in case.delays),
-                   cpu * 100, case.closing()), flush=True)
+                   cpu * 100, waited, case.closing()), flush=True)
             if took > CASE_LIMIT:
                 raise Failure("%s: took %.0f s" % (case.name, took))
-        if self.pending and cpu > OFFLINE_CPU:
+        if self.pending and waited >= OFFLINE_MEASURED_FROM and cpu > OFFLINE_CPU:
             raise Failure("%s: %.0f %% of a core while waiting to reconnect" % (where, cpu * 100))
         # The client's size as the next cases find it. After the 60 MiB text
         # the client keeps part of what it took: that waits for the bounded
