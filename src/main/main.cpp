@@ -68,6 +68,15 @@ orlune::WindowPlace first_place() {
     return first_window_place(WindowPlace{r.x, r.y, r.w, r.h});
 }
 
+void tear_down_window(SDL_Window* window, SDL_GLContext gl) {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    SDL_GL_DeleteContext(gl);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+}
+
 }  // namespace
 
 int main(int, char**) {
@@ -155,12 +164,7 @@ int main(int, char**) {
     if (!guard) {
         SDL_HideWindow(window);
         a11y.reset();
-        ImGui_ImplOpenGL3_Shutdown();
-        ImGui_ImplSDL2_Shutdown();
-        ImGui::DestroyContext();
-        SDL_GL_DeleteContext(gl);
-        SDL_DestroyWindow(window);
-        SDL_Quit();
+        tear_down_window(window, gl);
         return EXIT_SUCCESS;
     }
 #endif
@@ -195,12 +199,6 @@ int main(int, char**) {
     // The window is gone: a dropped connection gets a moment to close its
     // socket before the libraries it uses are torn down.
     session::wait_for_connection_threads(std::chrono::seconds(1));
-
-    ImGui_ImplOpenGL3_Shutdown();
-    ImGui_ImplSDL2_Shutdown();
-    ImGui::DestroyContext();
-    SDL_GL_DeleteContext(gl);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+    tear_down_window(window, gl);
     return EXIT_SUCCESS;
 }

@@ -2,36 +2,13 @@
 
 #include "app/markup/strip_formatting.h"
 #include "common/text.h"
+#include "common/text_print.h"
 
 #include <string_view>
 #include <utility>
 #include <variant>
 
 namespace orlune {
-namespace {
-
-// FNV-1a over a few parts of the text, so a frame never reads a long text whole.
-std::uint64_t sampled_hash(std::string_view text) {
-    std::uint64_t h = 1469598103934665603ull;
-    auto add = [&](std::string_view part) {
-        for (unsigned char c : part) h = (h ^ c) * 1099511628211ull;
-    };
-    constexpr std::size_t kWhole = 4096;
-    constexpr std::size_t kEdge = 1024;
-    constexpr std::size_t kSample = 128;
-    constexpr std::size_t kSamples = 8;
-    if (text.size() <= kWhole) {
-        add(text);
-        return h;
-    }
-    add(text.substr(0, kEdge));
-    add(text.substr(text.size() - kEdge));
-    const std::size_t step = (text.size() - kSample) / kSamples;
-    for (std::size_t i = 1; i < kSamples; ++i) add(text.substr(i * step, kSample));
-    return h;
-}
-
-}  // namespace
 
 bool LayoutKey::operator==(const LayoutKey& other) const {
     return wrap_width == other.wrap_width && first_row_min_height == other.first_row_min_height &&
@@ -41,11 +18,11 @@ bool LayoutKey::operator==(const LayoutKey& other) const {
 
 JournalLayoutCache::Print JournalLayoutCache::print_of(const Entry& entry) {
     if (const auto* text = std::get_if<TextEntry>(&entry)) {
-        return Print{text->text.data(), text->text.size(), sampled_hash(text->text), 0.0};
+        return Print{text->text.data(), text->text.size(), sampled_text_hash(text->text), 0.0};
     }
     const auto& anim = std::get<AnimEntry>(entry);
     const std::string_view first = anim.spec.lines.empty() ? std::string_view() : anim.spec.lines.front();
-    return Print{anim.spec.lines.data(), anim.spec.lines.size(), sampled_hash(first) ^ sampled_hash(anim.spec.id),
+    return Print{anim.spec.lines.data(), anim.spec.lines.size(), sampled_text_hash(first) ^ sampled_text_hash(anim.spec.id),
                  anim.start_time};
 }
 
