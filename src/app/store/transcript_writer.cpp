@@ -43,12 +43,15 @@ void TranscriptWriter::received(const std::vector<std::string>& lines) {
     if (lines.empty()) return;
     const std::int64_t when = options_.now();
     bool was_empty = true;
+    bool full = false;
     {
         std::lock_guard lock(mutex_);
         for (const auto& line : lines) add(when, TranscriptSide::Received, line, was_empty);
+        full = incoming_.text.size() >= kWriteAtBytes;
     }
-    // The writer sleeps while there is nothing to write.
-    if (was_empty) wake_.notify_one();
+    // The writer sleeps while there is nothing to write, and writes a flood
+    // as it comes rather than holding a second of it.
+    if (was_empty || full) wake_.notify_one();
 }
 
 void TranscriptWriter::sent(std::string_view command) {
@@ -80,7 +83,8 @@ void TranscriptWriter::run() {
         // Asleep until a first line comes; then the lines of the next
         // period join it, and all go to the disk at once.
         wake_.wait(lock, [&] { return stopping_ || asked_ > answered_ || !incoming_.records.empty(); });
-        wake_.wait_for(lock, period, [&] { return stopping_ || asked_ > answered_; });
+        wake_.wait_for(lock, period,
+                       [&] { return stopping_ || asked_ > answered_ || incoming_.text.size() >= kWriteAtBytes; });
         const bool last = stopping_;
         const std::uint64_t serving = asked_;
         std::swap(writing_, incoming_);
@@ -88,6 +92,10 @@ void TranscriptWriter::run() {
         write(writing_);
         writing_.records.clear();
         writing_.text.clear();
+        // A flood's buffers are not kept for the quiet that follows.
+        if (writing_.text.capacity() > 4 * kWriteAtBytes) {
+            writing_ = Batch{};
+        }
         lock.lock();
         answered_ = serving;
         done_.notify_all();

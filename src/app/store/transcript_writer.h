@@ -58,6 +58,9 @@ private:
         TranscriptSide side = TranscriptSide::Received;
         std::size_t length = 0;
     };
+    // Text handed over beyond this is written at once, not at the next
+    // flush: a flood then costs a few of these, not a second of its text.
+    static constexpr std::size_t kWriteAtBytes = 1u << 20;
     struct Batch {
         std::vector<Record> records;
         std::string text;
