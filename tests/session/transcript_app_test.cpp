@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
+#include <random>
 
 #include "app/store/transcript_writer.h"
 #include "stand_ins.h"
@@ -17,8 +17,9 @@ namespace fs = std::filesystem;
 struct TranscriptRig : Rig {
     fs::path folder;
     TranscriptRig() {
-        std::string pattern = (fs::temp_directory_path() / "orlune-transcript-XXXXXX").string();
-        folder = mkdtemp(pattern.data());
+        folder = fs::temp_directory_path() /
+                 ("orlune-transcript-" + std::to_string(std::random_device{}()) + "-" + std::to_string(std::random_device{}()));
+        fs::create_directories(folder);
         TranscriptOptions options;
         options.folder = folder;
         options.flush_seconds = 3600;

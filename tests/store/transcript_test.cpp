@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
+#include <random>
 
 #include "app/store/transcript_line.h"
 #include "app/store/transcript_rotation.h"
@@ -26,8 +26,9 @@ std::string read_all(const fs::path& file) {
 struct ScratchFolder {
     fs::path path;
     ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "orlune-journaux-XXXXXX").string();
-        path = mkdtemp(pattern.data());
+        path = fs::temp_directory_path() /
+               ("orlune-journaux-" + std::to_string(std::random_device{}()) + "-" + std::to_string(std::random_device{}()));
+        fs::create_directories(path);
     }
     ~ScratchFolder() {
         std::error_code ec;
@@ -154,6 +155,8 @@ TEST(TranscriptWriter, OldFilesGoAtTheFirstWrite) {
     EXPECT_TRUE(fs::exists(dir.path / "notes.txt"));
 }
 
+// /dev/full, a disk that is always full, is Linux's.
+#ifndef _WIN32
 TEST(TranscriptWriter, FullDiskIsLoggedOnceAndLinesWaitForRoom) {
     ScratchFolder dir;
     TestClock clock;
@@ -189,6 +192,7 @@ TEST(TranscriptWriter, WaitingTextKeepsWithinItsBound) {
     writer.flush();
     EXPECT_EQ(read_all(today), "10:00:00 ligne 2 abcd\n10:00:00 ligne 3 abcd\n");
 }
+#endif
 
 }  // namespace
 }  // namespace orlune
