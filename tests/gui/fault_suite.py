@@ -61,9 +61,10 @@ WAITS_FOR_BOUNDED_FRAMES = {"fast flood"}
 TYPED_WITHIN = 2.0   # seconds from the Enter key to the server
 CASE_LIMIT = 30.0    # seconds for one case, from its connection to the check after it
 OFFLINE_CPU = 0.5    # share of one core the client may take between two connections
-# Over a shorter wait the share is the tail of the case's own work (a huge
-# text still being cut and read, a batch still being decoded: 99 % of 0.2 s,
-# 62 % of 1.1 s), not the cost of waiting; the retry delay is 2 s.
+# Measured over the last second of a wait of at least this long: a shorter
+# wait, or its start, holds the tail of the case's own work (a huge text
+# still being cut, a batch still being decoded: 99 % of 0.2 s, 65 % of
+# 2.1 s), not the cost of waiting; the retry delay is 2 s.
 OFFLINE_MEASURED_FROM = 2.0  # seconds
 # Who ends a game case's connection: a faulty frame is the client's to
 # refuse, with its close code; a frame cut short leaves it waiting, and the
@@ -462,13 +463,23 @@ class Harness:
         """The start of a connection: the client came back on its own, enters
         the game and a typed line gets through; it closes the pending cases."""
         where = " + ".join(c.name for c in self.pending) or "start"
-        cpu_before, waited_from = cpu_seconds("/proc/%d/stat" % self.client.pid), time.monotonic()
-        if not wait_for(lambda: link.opened.is_set() or self.client.proc.poll() is not None, CASE_LIMIT, 0.02):
+        stat = "/proc/%d/stat" % self.client.pid
+        samples = []  # (time, CPU seconds) while the client waits
+
+        def reconnected():
+            samples.append((time.monotonic(), cpu_seconds(stat)))
+            return link.opened.is_set() or self.client.proc.poll() is not None
+
+        if not wait_for(reconnected, CASE_LIMIT, 0.02):
             self.alive(where)
             raise Failure("%s: the client did not reconnect" % where)
         self.alive(where)
-        waited = time.monotonic() - waited_from
-        cpu = (cpu_seconds("/proc/%d/stat" % self.client.pid) - cpu_before) / waited
+        end_time, end_cpu = time.monotonic(), cpu_seconds(stat)
+        waited = end_time - samples[0][0]
+        # The last second of the wait: the case's own work (a huge text being
+        # cut, a batch decoded) may run into its first part.
+        last = next(s for s in samples if s[0] >= end_time - 1.0) if samples[-1][0] >= end_time - 1.0 else samples[-1]
+        cpu = (end_cpu - last[1]) / max(end_time - last[0], 0.001)
         # The welcome screen's button enters the game; the line is typed
         # straight after it.
         xdotool("key", "Return")
@@ -477,7 +488,7 @@ class Harness:
         for case in self.pending:
             took = time.monotonic() - case.start
             case.delays.append(delay)
-            print("%-26s %5.1f s  peak %4d MB of %4.0f  typed in %s  cpu while offline %3.0f %% of %.1f s%s" %
+            print("%-26s %5.1f s  peak %4d MB of %4.0f  typed in %s  cpu while offline %3.0f %% (last second of %.1f s)%s" %
                   (case.name, took, self.peak, self.limit(), " / ".join("%.2f s" % d for d in case.delays),
                    cpu * 100, waited, case.closing()), flush=True)
             if took > CASE_LIMIT:
