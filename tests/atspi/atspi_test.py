@@ -14,7 +14,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
-from atspi_bus import children, find, pump, start_bus, wait_for, walk  # noqa: E402
+from atspi_bus import children, find, open_registry, pump, start_bus, wait_for, walk  # noqa: E402
 from gui_session import Client, DemoWorld, client_env, cpu_seconds, stop_process, xdotool  # noqa: E402
 
 
@@ -49,9 +49,7 @@ def main():
     launcher = start_bus()
     demo = client = None
     try:
-        import pyatspi  # only once the accessibility bus is up
-        desktop = wait_for(lambda: pyatspi.Registry.getDesktop(0), 20)
-        assert desktop is not None, "no AT-SPI registry"
+        pyatspi, desktop = open_registry()
 
         events = []
 

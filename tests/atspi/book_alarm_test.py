@@ -18,7 +18,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from atspi_bus import children, pump, start_bus, wait_for, walk  # noqa: E402
+from atspi_bus import children, open_registry, pump, start_bus, wait_for, walk  # noqa: E402
 from gui_session import Client, DemoWorld, client_env, stop_process, xdotool  # noqa: E402
 from session_test import Ears, key, type_text  # noqa: E402
 
@@ -41,9 +41,7 @@ def main():
     launcher = start_bus()
     demo = client = None
     try:
-        import pyatspi  # once the accessibility bus is up
-        desktop = wait_for(lambda: pyatspi.Registry.getDesktop(0), 20)
-        assert desktop is not None, "no AT-SPI registry"
+        pyatspi, desktop = open_registry()
         ears = Ears(pyatspi)
         ENTRY, BUTTON, TEXT, ITEM, PANEL = (pyatspi.ROLE_ENTRY, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TEXT,
                                             pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_PANEL)

@@ -17,7 +17,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
-from atspi_bus import children, pump, start_bus, wait_for, walk  # noqa: E402
+from atspi_bus import children, open_registry, pump, start_bus, wait_for, walk  # noqa: E402
 from gui_session import Client, DemoWorld, client_env, stop_process  # noqa: E402
 from session_test import Ears, key, type_text  # noqa: E402
 
@@ -36,9 +36,7 @@ def main():
     launcher = start_bus()
     demo = client = None
     try:
-        import pyatspi
-        desktop = wait_for(lambda: pyatspi.Registry.getDesktop(0), 20)
-        assert desktop is not None, "no AT-SPI registry"
+        pyatspi, desktop = open_registry()
         ears = Ears(pyatspi)
         ENTRY, TEXT, BUTTON = pyatspi.ROLE_ENTRY, pyatspi.ROLE_TEXT, pyatspi.ROLE_PUSH_BUTTON
         demo = DemoWorld(args.demo, work, "--screen-reader", "--tick", "3600")

@@ -13,7 +13,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
-from atspi_bus import children, start_bus, wait_for, walk  # noqa: E402
+from atspi_bus import children, open_registry, start_bus, wait_for, walk  # noqa: E402
 from gui_session import Client, DemoWorld, client_env, stop_process, xdotool  # noqa: E402
 
 QUESTION = ("Orlune est déjà ouvert dans une autre fenêtre. Les deux parleraient en même temps à votre "
@@ -33,9 +33,7 @@ def main():
     lock = os.open(os.path.join(work, "orlune.lock"), os.O_RDWR | os.O_CREAT, 0o600)
     fcntl.lockf(lock, fcntl.LOCK_SH | fcntl.LOCK_NB)
     try:
-        import pyatspi  # once the accessibility bus is up
-        desktop = wait_for(lambda: pyatspi.Registry.getDesktop(0), 20)
-        assert desktop is not None, "no AT-SPI registry"
+        pyatspi, desktop = open_registry()
         BUTTON, PANEL = pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_PANEL
         demo = DemoWorld(args.demo, work, "--screen-reader", "--tick", "3600")
 
