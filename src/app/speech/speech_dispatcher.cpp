@@ -36,7 +36,7 @@ void ClientApp::make_native_speech() {
                                                    std::move(foreground), std::move(screen_reader));
 }
 
-void ClientApp::voice_to_speak(const std::string& text, bool interrupt) {
+void ClientApp::voice_to_speak(std::string text, bool interrupt) {
     // The system voice is for players without a screen reader: beside a
     // running one, two voices would talk over each other.
     const bool beside = native_speech && native_speech->screen_reader_running();
@@ -44,7 +44,7 @@ void ClientApp::voice_to_speak(const std::string& text, bool interrupt) {
         trace_speech("voix", interrupt, text);
         voice_engine->say(text, interrupt, voice_settings.voice_name, voice_settings.rate);
     } else if (native_speech) {
-        native_speech->say(text, interrupt);
+        native_speech->say(std::move(text), interrupt);
     }
 }
 
@@ -112,13 +112,16 @@ void ClientApp::speak_queued_text(bool away) {
     queue.swap(speech_queue);
     std::vector<std::string> new_lines;
     for (SpeechItem& item : queue) {
-        std::string plain = strip_formatting(item.text);
+        // The queued text itself goes on to the screen reader: a long text
+        // is not copied on its way.
+        std::string plain = std::move(item.text);
+        strip_formatting_in_place(plain);
         collect_review_lines(plain, new_lines);
         if (trim(plain).empty()) continue;
         const bool heard = !away || speech_away == SpeechAway::All ||
                            (speech_away == SpeechAway::Urgent && item.interrupt);
         if (heard) {
-            voice_to_speak(plain, item.interrupt);
+            voice_to_speak(std::move(plain), item.interrupt);
         } else {
             ++missed_while_away;
         }
