@@ -3,6 +3,7 @@
 
 #include "app/client_app.h"
 #include "app/journal/review.h"
+#include "app/model/state_bounds.h"
 #include "speech/native_speech.h"
 #include "speech/voice_engine.h"
 #include "speech_fakes.h"
@@ -434,6 +435,23 @@ TEST(SpeechDispatcher, ALongTextReachesTheScreenReaderInTheBufferItWasQueuedIn) 
         EXPECT_TRUE(heard.starts_with(c.heard_start)) << c.name;
         EXPECT_EQ(heard.size(), c.heard_start.size() - 7 + words.size()) << c.name;
     }
+}
+
+// A text of one long line is one review line: a hundred of them are kept to
+// the review list's bytes, newest last, and the walk goes on from the end.
+TEST(SpeechDispatcher, ReviewLinesAreKeptToTheirBytes) {
+    Client client;
+    for (int i = 0; i < 12; ++i) {
+        client.queue(std::string(3u << 20, static_cast<char>('a' + i)));
+        client.frame();
+    }
+    std::size_t bytes = 0;
+    for (const auto& line : client.app.review_lines) bytes += line.size();
+    EXPECT_LE(bytes, kReviewBytes);
+    EXPECT_GE(bytes, kReviewBytes / 2);
+    ASSERT_FALSE(client.app.review_lines.empty());
+    EXPECT_EQ(client.app.review_lines.back(), std::string(3u << 20, 'l'));
+    EXPECT_EQ(client.app.review_pos, client.app.review_lines.size());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "app/client_app.h"
 #include "app/markup/strip_formatting.h"
+#include "app/model/state_bounds.h"
 #include "app/store/transcript_writer.h"
 #include "common/text.h"
 #include "speech/native_speech.h"
@@ -154,8 +155,12 @@ void ClientApp::add_review_lines(std::vector<std::string> lines) {
     review_lines.insert(review_lines.end(), std::make_move_iterator(lines.begin()),
                         std::make_move_iterator(lines.end()));
     std::size_t removed = 0;
-    if (review_lines.size() > kReviewLimit) {
-        removed = review_lines.size() - kReviewLimit;
+    if (review_lines.size() > kReviewLimit) removed = review_lines.size() - kReviewLimit;
+    // Then the oldest go until the lines fit their bytes; the newest stays.
+    std::size_t bytes = 0;
+    for (std::size_t i = removed; i < review_lines.size(); ++i) bytes += review_lines[i].size();
+    while (removed + 1 < review_lines.size() && bytes > kReviewBytes) bytes -= review_lines[removed++].size();
+    if (removed > 0) {
         review_lines.erase(review_lines.begin(),
                            review_lines.begin() + static_cast<std::ptrdiff_t>(removed));
     }
