@@ -157,6 +157,8 @@ public:
         moon->X1 = sun->X1;
         moon->Y1 = sun->Y1;
         moon->AdvanceX = sun->AdvanceX;
+        // The advances the text measures read are a table built from the glyphs.
+        font_->BuildLookupTable();
         unsigned char* pixels = nullptr;
         int width = 0;
         int height = 0;

@@ -115,6 +115,9 @@ TEST(BannerGlyphs, TheCrescentHasTheSunsBoxAndWeight) {
         EXPECT_FLOAT_EQ(moon->X1, sun->X1);
         EXPECT_FLOAT_EQ(moon->Y1, sun->Y1);
         EXPECT_FLOAT_EQ(moon->AdvanceX, sun->AdvanceX);
+        // What the top bar measures to place the icon before the game time.
+        EXPECT_FLOAT_EQ(font->GetCharAdvance(glyph_slot(night->codepoint)), font->GetCharAdvance(sun->Codepoint));
+        EXPECT_GT(font->GetCharAdvance(glyph_slot(night->codepoint)), 0.5f * size);
         const double sun_ink = atlas.ink_share(*sun);
         const double moon_ink = atlas.ink_share(*moon);
         EXPECT_GT(sun_ink, 0.2);
