@@ -45,5 +45,9 @@ AlarmBannerSize alarm_banner_size(float window_width, float window_height);
 
 // Height of the messages' scroll area, from the height left under the title.
 float alarm_messages_height(float available, float fs);
+// That height cut down to whole message rows (row: one line of a message,
+// spacing: the gap between two), so that no line shows cut in half; all of
+// it when not even one row fits.
+float whole_message_rows(float height, float row, float spacing);
 
 }  // namespace orlune
