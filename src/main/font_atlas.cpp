@@ -140,8 +140,12 @@ public:
         int y1 = 0;
         stbtt_GetGlyphBitmapBox(&info, sun, scale, scale, &x0, &y0, &x1, &y1);
         if (x1 <= x0 || y1 <= y0) return;
-        // The place and advance are the sun's, copied once the atlas is built.
-        rect_ = ImGui::GetIO().Fonts->AddCustomRectFontGlyph(icons, kCrescentMoonSlot, x1 - x0, y1 - y0, 0.0f);
+        int advance = 0;
+        int bearing = 0;
+        stbtt_GetGlyphHMetrics(&info, sun, &advance, &bearing);
+        // The place is the sun's, copied once the atlas is built.
+        rect_ = ImGui::GetIO().Fonts->AddCustomRectFontGlyph(icons, kCrescentMoonSlot, x1 - x0, y1 - y0,
+                                                             static_cast<float>(advance) * scale);
         font_ = icons;
     }
 
@@ -157,8 +161,10 @@ public:
         moon->X1 = sun->X1;
         moon->Y1 = sun->Y1;
         moon->AdvanceX = sun->AdvanceX;
-        // The advances the text measures read are a table built from the glyphs.
-        font_->BuildLookupTable();
+        // Text is measured from a table of advances built with the font. It
+        // is patched, not rebuilt: a rebuild hides the font's fallback
+        // glyph, which in the icons font is this one.
+        if (kCrescentMoonSlot < font_->IndexAdvanceX.Size) font_->IndexAdvanceX[kCrescentMoonSlot] = sun->AdvanceX;
         unsigned char* pixels = nullptr;
         int width = 0;
         int height = 0;

@@ -110,6 +110,7 @@ TEST(BannerGlyphs, TheCrescentHasTheSunsBoxAndWeight) {
         const ImFontGlyph* moon = font->FindGlyphNoFallback(glyph_slot(night->codepoint));
         ASSERT_NE(sun, nullptr);
         ASSERT_NE(moon, nullptr);
+        EXPECT_TRUE(moon->Visible);
         EXPECT_FLOAT_EQ(moon->X0, sun->X0);
         EXPECT_FLOAT_EQ(moon->Y0, sun->Y0);
         EXPECT_FLOAT_EQ(moon->X1, sun->X1);
