@@ -76,6 +76,20 @@ TEST(AlarmBanner, TheMessagesShowWholeLinesOnly) {
     }
 }
 
+// Under the title at fs 15 (21 points and a gap of 4), with the stop
+// button of 33 points below.
+TEST(AlarmBanner, TheMessagesTakeTheRoomAboveTheButton) {
+    struct Case {
+        float available, shown;
+    };
+    const Case cases[] = {
+        {126.0f - 25.0f, 58.0f},  // 800×600: both alarms of two, whole
+        {176.0f - 25.0f, 89.0f},  // 1280×800: three
+        {40.0f, 20.0f},           // the banner's least: not one line's room
+    };
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(alarm_messages_area(c.available, 15.0f, 33.0f, 4.0f), c.shown);
+}
+
 TEST(AlarmBanner, StoppingSendsOneStopForEveryAlarmAndTheServersOffSendsNothing) {
     Harness h;
     for (const char* title : {"a", "b", "c"}) {
