@@ -316,6 +316,23 @@ def main():
             since = key("Escape")
             orca_said("Saisie :", since)
 
+        def insert_f_reads_a_colour():
+            # The help's title is drawn in its own colour: found in the journal
+            # window, Orca's "read attributes" names it.
+            since = key("F6")
+            orca_said("Journal des messages", since)
+            since = key("ctrl+f")
+            orca_said("Rechercher dans le journal", since)
+            xdotool("type", "--delay", "40", "Commandes du monde")
+            since = key("Return")
+            orca_said("Commandes du monde de démonstration", since)
+            since = key("Escape")
+            orca_said("Journal des messages", since)
+            since = key("Insert+f")
+            orca_said("foreground color: medium aquamarine", since)
+            since = key("Escape")
+            orca_said("Saisie :", since)
+
         def keypad_stays_with_orca():
             before = len(demo.typed())
             key("KP_Add")
@@ -347,6 +364,7 @@ def main():
             ("a burst cut by a key", burst_cut_by_a_key),
             ("an urgent text", urgent_text),
             ("the journal window", journal_window),
+            ("Insert+F reads a colour", insert_f_reads_a_colour),
             ("the keypad stays with Orca", keypad_stays_with_orca),
             ("three alarms at once", three_alarms),
         ]

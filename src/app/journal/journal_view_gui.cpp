@@ -181,6 +181,7 @@ void draw_journal_window(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
         field.read_only = true;
         field.focused = gui.state.journal_text_focused;
         field.caret = gui.state.journal_caret;
+        field.style_runs = app.journal_window_styles;
         field.bounds = {origin.x, origin.y, ImGui::GetItemRectSize().x, height};
         gui.tree.add(std::move(field));
         const float line_h = ImGui::GetTextLineHeight();
