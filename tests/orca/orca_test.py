@@ -283,9 +283,10 @@ def main():
             print(f"burst spoken {figures['burst_before_key']:.1f} s before the key; the next reply spoken "
                   f"{figures['burst_reply']:.2f} s after Orca had Enter ({figures['burst_reply_from_typing']:.2f} s "
                   "after it was typed)")
-            # 1 s on a quiet machine; Orca still works through the journal
-            # view's own tree events of the burst, seconds more under load.
-            assert figures["burst_reply"] <= 5.0, f"the reply waited behind the burst: {voice.heard()[-300:]}"
+            # Heard within two seconds: the burst left Orca nothing to work
+            # through, and the reply's own entry in the journal adds one node
+            # rather than renaming the hundred before it.
+            assert figures["burst_reply"] <= 2.0, f"the reply waited behind the burst: {voice.heard()[-300:]}"
             after = ascii(voice.heard()).split(ascii(reply), 1)[1]
             assert "Rafale" not in after, f"the burst went on after the key: {after[:300]}"
             figures["heard"] += 1
