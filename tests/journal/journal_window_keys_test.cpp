@@ -70,7 +70,7 @@ TEST(JournalWindowKeys, TheWindowsTextKeepsTheLookOfEachLineAsTheJournalShowsIt)
     ClientApp app(Platform{});
     app.in_game = true;
     app.review_lines = {"Fin de la dernière partie"};  // from the last run: look unknown
-    app.speech_queue.push_back({false, "  Il pleut.\n&CLR[#ffff00]Été&ECL et gris"});
+    app.speech_queue.push_back({false, "Il pleut.\n  &CLR[#ffff00]Été&ECL et gris"});
     app.speech_queue.push_back({false, "&CLR[#80c0ff|it:1]bleu&ECL"});
     app.speak_queued_text(false);
     FrameInput input;
