@@ -89,5 +89,18 @@ TEST(JournalWindowKeys, TheWindowsTextKeepsTheLookOfEachLineAsTheJournalShowsIt)
     EXPECT_TRUE(app.journal_window_styles.empty());
 }
 
+TEST(JournalWindowKeys, ALineOfTooManyLooksKeepsNoneAndTheNextKeepsItsOwn) {
+    ClientApp app(Platform{});
+    app.in_game = true;
+    std::string speckled;
+    for (int i = 0; i < 200; ++i) speckled += "&CLR[#ffff00]x&ECL ";  // 400 runs
+    app.speech_queue.push_back({false, speckled + "\n&CLR[#ffff00]or&ECL"});
+    app.speak_queued_text(false);
+    ASSERT_EQ(app.review_styles.size(), 2u);
+    EXPECT_TRUE(app.review_styles[0].empty());
+    EXPECT_EQ(app.review_styles[1],
+              (A11yStyleRuns{{0, 2, A11yTextStyle{Color{255, 255, 0, 255}, std::nullopt, false, false}}}));
+}
+
 }  // namespace
 }  // namespace orlune

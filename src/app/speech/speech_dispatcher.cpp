@@ -64,6 +64,8 @@ std::string absence_summary(std::uint64_t missed) {
            (missed >= 2 ? "s" : "") + " : au journal, au-dessus de la ligne de saisie.";
 }
 
+constexpr std::size_t kRunsPerLineLimit = 256;
+
 // The plain text's non-blank lines, trimmed, as the review list keeps them,
 // each with its look from the marked-up text, when there is one.
 void collect_review_lines(const std::string& plain, std::vector<std::string>& out,
@@ -78,6 +80,9 @@ void collect_review_lines(const std::string& plain, std::vector<std::string>& ou
                     line_at + char_count(line.substr(0, static_cast<std::size_t>(trimmed.data() - line.data())));
                 A11yStyleRuns& own = styles->emplace_back();
                 a11y_append_runs(runs, start, start + char_count(trimmed), 0, own);
+                // The review list keeps a thousand lines: a line of more
+                // looks than anyone reads one by one keeps none.
+                if (own.size() > kRunsPerLineLimit) own = {};
             }
         }
         line_at += char_count(line) + 1;
