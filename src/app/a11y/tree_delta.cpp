@@ -62,7 +62,7 @@ A11yTreeDelta a11y_tree_delta(const A11yTree& before, const A11yTree& after) {
             touch(old.parent);
         }
     }
-    if (same == old_list.size() && same == new_list.size()) return delta;
+    if (same == old_list.size() && same == new_list.size() && touched.empty()) return delta;
 
     std::unordered_map<std::uint64_t, const A11yNode*> old_rest;
     old_rest.reserve(old_list.size() - same);
