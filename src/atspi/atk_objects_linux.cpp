@@ -66,7 +66,7 @@ AtkObject* object_for(std::uint64_t id) {
     self->caret = node->caret ? static_cast<int>(node->caret->offset) : 0;
     self->anchor = node->caret ? static_cast<int>(node->caret->anchor) : self->caret;
     atk_object_set_role(obj, node->masked ? ATK_ROLE_PASSWORD_TEXT : atk_role_of(node->role));
-    atk_object_set_name(obj, node->label.c_str());
+    atk_object_set_name(obj, node->label.str().c_str());
     AtkObject* parent = node->parent ? object_for(*node->parent) : g_app;
     if (parent) atk_object_set_parent(obj, parent);
     g_objects.emplace(id, obj);

@@ -2,8 +2,8 @@
 // The GLib main loop runs on a thread of its own: pumped from the frame loop
 // it would answer a screen reader only when a frame runs, and a full tree
 // read would take seconds. The GUI thread diffs each frame's tree and hands
-// over the tree and its changes under a lock; every ATK object lives on the
-// GLib thread.
+// over what changed in it (the nodes changed, not the tree) and the events to
+// tell, under a lock; every ATK object lives on the GLib thread.
 #include <atk-bridge.h>
 #include <atk/atk.h>
 #include <glib.h>
@@ -15,12 +15,14 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -28,6 +30,7 @@
 #include "app/a11y/a11y_bridge.h"
 #include "app/a11y/a11y_text_edit.h"
 #include "app/a11y/notice_pacer.h"
+#include "app/a11y/tree_delta.h"
 #include "app/a11y/tree_diff.h"
 #include "atspi/atspi_linux.h"
 #include "atspi/key_snoop_linux.h"
@@ -46,7 +49,7 @@ const gchar* util_toolkit_version() { return "1.0"; }
 
 struct LiveText {
     std::uint64_t id;
-    std::string text;
+    A11yText text;
 };
 
 class AtspiBridge final : public A11yBridge {
@@ -68,28 +71,38 @@ public:
         g_main_loop_unref(loop_);
     }
 
-    void publish(const A11yTree& tree) override {
+    void publish(A11yTree& tree) override {
         int x = 0;
         int y = 0;
         SDL_GetWindowPosition(window_, &x, &y);
         g_origin_x = x;
         g_origin_y = y;
         auto changes = diff_a11y_trees(last_, tree);
+        auto delta = a11y_tree_delta(last_, tree);
         const bool activation = tree.window_active != last_.window_active;
-        if (changes.empty() && !activation && tree.notices.empty()) return;
-        last_ = tree;
+        if (changes.empty() && delta.nodes_unchanged() && !activation && tree.notices.empty()) return;
         std::vector<LiveText> live;
         for (const auto& change : changes) {
             if (change.kind != A11yChangeKind::Live) continue;
             if (const A11yNode* node = tree.find(change.id); node && node->value) live.push_back({node->id, *node->value});
         }
+        std::vector<A11yNotice> notices = std::move(tree.notices);
+        // The frame's tree is kept for the next diff; the caller refills the
+        // one it gets back.
+        std::swap(last_, tree);
         bool schedule = false;
         {
             std::lock_guard lock(mutex_);
-            pending_tree_ = tree;
+            if (delta_pending_) {
+                pending_delta_.then(std::move(delta));
+            } else {
+                pending_delta_ = std::move(delta);
+                delta_pending_ = true;
+            }
             pending_changes_.insert(pending_changes_.end(), changes.begin(), changes.end());
             pending_live_.insert(pending_live_.end(), live.begin(), live.end());
-            pending_notices_.insert(pending_notices_.end(), tree.notices.begin(), tree.notices.end());
+            pending_notices_.insert(pending_notices_.end(), std::make_move_iterator(notices.begin()),
+                                    std::make_move_iterator(notices.end()));
             schedule = !scheduled_;
             scheduled_ = true;
         }
@@ -109,7 +122,8 @@ public:
         ask->key = std::move(*key);
         auto answer = ask->answer.get_future();
         const auto start = std::chrono::steady_clock::now();
-        defer_call([this, ask] {
+        // Ahead of any tree changes still waiting for the thread.
+        defer_call(G_PRIORITY_HIGH, [this, ask] {
             // Every key press makes the screen reader stop and empty its
             // queue: what is still held here goes with it.
             if (ask->key.pressed) keys_cut_notices();
@@ -134,7 +148,7 @@ private:
     // comes to its event, which may be seconds later.
     static constexpr std::size_t kNoticesKept = 64;
 
-    void defer_call(std::function<void()> fn) {
+    void defer_call(gint priority, std::function<void()> fn) {
         auto* heap = new std::function<void()>(std::move(fn));
         defer(
             [](gpointer data) -> gboolean {
@@ -143,12 +157,13 @@ private:
                 delete f;
                 return G_SOURCE_REMOVE;
             },
-            heap);
+            heap, priority);
     }
 
     // Always queued to the GLib thread, never run on the caller's.
-    void defer(GSourceFunc fn, gpointer data) {
+    void defer(GSourceFunc fn, gpointer data, gint priority = G_PRIORITY_DEFAULT_IDLE) {
         GSource* source = g_idle_source_new();
+        g_source_set_priority(source, priority);
         g_source_set_callback(source, fn, data, nullptr);
         g_source_attach(source, context_);
         g_source_unref(source);
@@ -188,7 +203,7 @@ private:
     // The window's activation, told before the focus; true when the window
     // has just come back, so the focus inside it is told again.
     bool window_activation() {
-        const bool active = published_.tree().window_active;
+        const bool active = published_.window_active();
         if (active == g_window_active) return false;
         g_window_active = active;
         for (auto id : published_.top()) {
@@ -296,11 +311,15 @@ private:
         std::vector<A11yChange> changes;
         std::vector<LiveText> live;
         std::vector<A11yNotice> notices;
+        A11yTreeDelta delta;
         {
             std::lock_guard lock(mutex_);
             changes.swap(pending_changes_);
             live.swap(pending_live_);
             notices.swap(pending_notices_);
+            delta = std::move(pending_delta_);
+            pending_delta_ = {};
+            delta_pending_ = false;
             scheduled_ = false;
         }
         // The screen reader handles events in order: the notice goes ahead
@@ -309,14 +328,18 @@ private:
         pacer_.add(notices, now_seconds());
         pump_notices();
         const auto old_focus = focus_;
-        // What the bus was last told, for the text changes below.
-        const IndexedTree told = std::exchange(published_, {});
-        A11yTree tree;
-        {
-            std::lock_guard lock(mutex_);
-            tree = std::move(pending_tree_);
+        // What the bus was last told of the nodes whose text or state
+        // changed, for the events below.
+        std::unordered_map<std::uint64_t, A11yNode> told;
+        for (const auto& change : changes) {
+            if (change.kind != A11yChangeKind::Value && change.kind != A11yChangeKind::State) continue;
+            if (const A11yNode* node = published_.find(change.id)) told.try_emplace(change.id, *node);
         }
-        published_ = IndexedTree(std::move(tree));
+        auto told_of = [&told](std::uint64_t id) -> const A11yNode* {
+            auto it = told.find(id);
+            return it == told.end() ? nullptr : &it->second;
+        };
+        published_.apply(delta);
         std::size_t next_live = 0;
         std::unordered_set<std::uint64_t> added;
         std::vector<std::uint64_t> carets;  // after the focus, which is told last
@@ -348,13 +371,13 @@ private:
                 break;
             case A11yChangeKind::Name:
                 if (auto it = g_objects.find(change.id); node && it != g_objects.end()) {
-                    atk_object_set_name(it->second, node->label.c_str());
+                    atk_object_set_name(it->second, node->label.str().c_str());
                 }
                 break;
             case A11yChangeKind::Value:
                 if (auto it = g_objects.find(change.id); node && it != g_objects.end() && has_text(*node)) {
                     auto* self = reinterpret_cast<OrluneAtkNode*>(it->second);
-                    const A11yNode* before = told.find(change.id);
+                    const A11yNode* before = told_of(change.id);
                     text_edited(it->second, before ? text_of(*before) : std::u32string(), text_of(*node));
                     const int count = node->value ? static_cast<int>(char_count(*node->value)) : 0;
                     self->char_count = count;
@@ -366,7 +389,7 @@ private:
                 break;
             case A11yChangeKind::State:
                 if (auto it = g_objects.find(change.id); node && it != g_objects.end()) {
-                    const A11yNode* before = told.find(change.id);
+                    const A11yNode* before = told_of(change.id);
                     if (!before || before->enabled != node->enabled) {
                         atk_object_notify_state_change(it->second, ATK_STATE_ENABLED, node->enabled);
                         atk_object_notify_state_change(it->second, ATK_STATE_SENSITIVE, node->enabled);
@@ -388,7 +411,7 @@ private:
                 while (next_live < live.size() && live[next_live].id != change.id) ++next_live;
                 if (next_live < live.size()) {
                     if (AtkObject* obj = object_for(change.id)) {
-                        g_signal_emit_by_name(obj, "announcement", live[next_live].text.c_str());
+                        g_signal_emit_by_name(obj, "announcement", live[next_live].text.str().c_str());
                     }
                     ++next_live;
                 }
@@ -434,7 +457,9 @@ private:
     A11yTree last_;
 
     std::mutex mutex_;
-    A11yTree pending_tree_;
+    // From the tree the GLib thread has to the last one published.
+    A11yTreeDelta pending_delta_;
+    bool delta_pending_ = false;
     std::vector<A11yChange> pending_changes_;
     std::vector<LiveText> pending_live_;
     std::vector<A11yNotice> pending_notices_;

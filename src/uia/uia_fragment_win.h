@@ -34,7 +34,7 @@ BSTR bstr(std::string_view text);
 bool has_text(A11yRole role);
 // What a node is called: its label, or for a bare text (a live slot, a row
 // of the journal) the text itself.
-const std::string& node_name(const A11yNode& node);
+const A11yText& node_name(const A11yNode& node);
 // The list a chosen item belongs to.
 std::optional<std::uint64_t> selection_container(const IndexedTree& tree, const A11yNode& node);
 POINT client_origin(HWND hwnd);

@@ -40,7 +40,7 @@ BSTR bstr(std::string_view text) {
 
 bool has_text(A11yRole role) { return role == A11yRole::TextInput || role == A11yRole::MultilineText; }
 
-const std::string& node_name(const A11yNode& node) {
+const A11yText& node_name(const A11yNode& node) {
     if (node.label.empty() && node.value && (node.role == A11yRole::Label || node.role == A11yRole::TextRun)) {
         return *node.value;
     }
@@ -189,11 +189,19 @@ HRESULT Node::ElementProviderFromPoint(double x, double y, IRawElementProviderFr
         hit = shared_->tree.root();
         // Children come after their parents: the last node that holds the
         // point is the innermost one.
-        for (const auto& node : shared_->tree.nodes()) {
-            const auto& b = node.bounds;
+        const IndexedTree& tree = shared_->tree;
+        std::vector<std::uint64_t> stack(tree.top().rbegin(), tree.top().rend());
+        while (!stack.empty()) {
+            const std::uint64_t id = stack.back();
+            stack.pop_back();
+            const A11yNode* node = tree.find(id);
+            if (!node) continue;
+            const auto& b = node->bounds;
             if (b.width > 0 && b.height > 0 && cx >= b.x && cx < b.x + b.width && cy >= b.y && cy < b.y + b.height) {
-                hit = node.id;
+                hit = id;
             }
+            const auto kids = tree.children(id);
+            stack.insert(stack.end(), kids.rbegin(), kids.rend());
         }
     }
     if (hit) *out = static_cast<IRawElementProviderFragment*>(make_node(shared_, *hit));

@@ -191,8 +191,10 @@ public:
     UiaTree(const UiaTree&) = delete;
     UiaTree& operator=(const UiaTree&) = delete;
 
-    // Keeps the tree for the fragments and raises the events for what
-    // changed since the last one.
+    // Hands the fragments what changed since the last tree and raises the
+    // events for it. take() keeps the frame's nodes and leaves the last
+    // frame's in `tree`; publish() takes a copy.
+    void take(A11yTree& tree);
     void publish(const A11yTree& tree);
     // A new reference to the fragment of the tree's root, or null while
     // there is none.

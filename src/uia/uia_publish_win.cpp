@@ -1,8 +1,10 @@
 // Publishing: each new tree goes to the fragments, and the events for what
 // changed since the last one go to the clients listening.
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
+#include "app/a11y/tree_delta.h"
 #include "app/a11y/tree_diff.h"
 #include "uia/uia_fragment_win.h"
 
@@ -26,18 +28,39 @@ IRawElementProviderSimple* UiaTree::root_provider() const {
 }
 
 void UiaTree::publish(const A11yTree& tree) {
+    A11yTree copy = tree;
+    take(copy);
+}
+
+void UiaTree::take(A11yTree& next) {
     // Bounds and the focus leaving every node are no change to announce,
     // but the fragments must still see them.
-    if (tree == last_) return;
-    const auto changes = diff_a11y_trees(last_, tree);
-    IndexedTree indexed(tree);
+    const auto delta = a11y_tree_delta(last_, next);
+    if (delta.nodes_unchanged() && delta.focus == last_.focus && delta.window_active == last_.window_active) return;
+    const auto changes = diff_a11y_trees(last_, next);
     {
         std::lock_guard lock(shared_->mutex);
-        std::swap(shared_->tree, indexed);
+        shared_->tree.apply(delta);
     }
-    const A11yTree before = std::exchange(last_, tree);
+    // The frame's tree is kept for the next diff; the last one is read below.
+    std::swap(last_, next);
+    const A11yTree& tree = last_;
+    const A11yTree& before = next;
     const UiaApi& api = shared_->api;
     if (changes.empty() || !api.raise_event || (api.listening && !api.listening())) return;
+    // The nodes the events name, found by id once.
+    std::unordered_map<std::uint64_t, const A11yNode*> now;
+    std::unordered_map<std::uint64_t, const A11yNode*> was;
+    for (const auto& change : changes) {
+        now.emplace(change.id, nullptr);
+        was.emplace(change.id, nullptr);
+    }
+    for (const auto& node : tree.nodes) {
+        if (auto it = now.find(node.id); it != now.end()) it->second = &node;
+    }
+    for (const auto& node : before.nodes) {
+        if (auto it = was.find(node.id); it != was.end()) it->second = &node;
+    }
 
     auto raise = [&](std::uint64_t id, EVENTID event) {
         Node* node = make_node(shared_, id);
@@ -78,9 +101,9 @@ void UiaTree::publish(const A11yTree& tree) {
     };
 
     for (const auto& change : changes) {
-        const A11yNode* node = tree.find(change.id);
+        const A11yNode* node = now[change.id];
         if (!node) continue;
-        const A11yNode* old = before.find(change.id);
+        const A11yNode* old = was[change.id];
         switch (change.kind) {
         case A11yChangeKind::Live: raise(change.id, kLiveRegionChangedEvent); break;
         case A11yChangeKind::Focus: raise(change.id, kFocusChangedEvent); break;

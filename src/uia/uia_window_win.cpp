@@ -28,7 +28,7 @@ public:
     UiaBridge(const UiaBridge&) = delete;
     UiaBridge& operator=(const UiaBridge&) = delete;
 
-    void publish(const A11yTree& tree) override { tree_.publish(tree); }
+    void publish(A11yTree& tree) override { tree_.take(tree); }
 
 private:
     static LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {

@@ -16,7 +16,10 @@ TEST(A11yTextRows, OneRunPerLineBuiltOnceForTheSameText) {
     EXPECT_EQ(cache.characters(), 26u);
 
     const A11yNode* first = rows.data();
+    const char* kept = cache.text().data();
+    EXPECT_EQ(cache.text(), text);
     EXPECT_EQ(cache.rows(field, "journal_rangee", std::string(text)).data(), first);  // same text, not rebuilt
+    EXPECT_EQ(cache.text().data(), kept);  // nor copied again for the field
 
     const auto& changed = cache.rows(field, "journal_rangee", "Il pleut.\nnouveau");
     ASSERT_EQ(changed.size(), 2u);

@@ -78,8 +78,9 @@ TEST(IndexedTree, ChildrenInTreeOrder) {
 }
 
 TEST(IndexedTree, PlaceAgreesWithChildrenForEveryNode) {
-    const IndexedTree tree(sample_tree());
-    for (const auto& node : tree.nodes()) {
+    const A11yTree sample = sample_tree();
+    const IndexedTree tree(sample);
+    for (const auto& node : sample.nodes) {
         SCOPED_TRACE(node.id);
         const auto siblings = tree.children(node.parent);
         const auto index = tree.index_in_parent(node.id);

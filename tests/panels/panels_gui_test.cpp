@@ -225,8 +225,8 @@ TEST(Panels, WelcomeScreenAndNewsAreAllInTheTreeAndReachedWithTab) {
         tab(false);
         const A11yNode* now = focused(*tree);
         ASSERT_NE(now, nullptr) << "after " << i + 1 << " Tab";
-        order.push_back(now->role == A11yRole::MultilineText ? (now->value ? now->value->substr(0, 6) : "")
-                                                             : now->label);
+        order.push_back(now->role == A11yRole::MultilineText ? (now->value ? now->value->str().substr(0, 6) : "")
+                                                             : now->label.str());
     }
     const std::vector<std::string> expected = {
         "Bienve", "Second", "Mentions légales", "‹ précédents", "Texte ", "Texte ", "Texte ", "Texte ", "Texte ",

@@ -4,18 +4,25 @@
 #include <memory>
 #include <optional>
 
+#include "app/a11y/a11y_tree.h"
+
 struct SDL_Window;
 union SDL_Event;
 
 namespace orlune {
 
-struct A11yTree;
-
 class A11yBridge {
 public:
     virtual ~A11yBridge() = default;
     // Called once per frame on the GUI thread; cheap when nothing changed.
-    virtual void publish(const A11yTree& tree) = 0;
+    // The bridge may keep the frame's nodes and leave an earlier frame's in
+    // `tree`: the caller empties it before the next frame, as it would anyway.
+    virtual void publish(A11yTree& tree) = 0;
+    // For a tree the caller keeps: publishes a copy.
+    void publish(const A11yTree& tree) {
+        A11yTree copy = tree;
+        publish(copy);
+    }
     // A key press or release, as the windowing system reported it, shown to
     // the screen reader before the client handles it (on the GUI thread).
     // Nothing when the event is not a key the bridge knows of; true when the

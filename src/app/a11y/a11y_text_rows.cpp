@@ -6,11 +6,11 @@ namespace orlune {
 
 const std::vector<A11yNode>& A11yTextRows::rows(std::uint64_t parent, std::string_view row_name,
                                                 std::string_view text) {
-    if (built_ && parent == parent_ && row_name == row_name_ && text == text_) return rows_;
+    if (built_ && parent == parent_ && row_name == row_name_ && text == text_.view()) return rows_;
     built_ = true;
     parent_ = parent;
     row_name_ = row_name;
-    text_ = text;
+    text_ = A11yText(text);
     rows_.clear();
     characters_ = char_count(text);
     const auto lines = split_lines(text);

@@ -20,12 +20,15 @@ public:
     const std::vector<A11yNode>& rows(std::uint64_t parent, std::string_view row_name, std::string_view text);
     // Characters of the text last given to rows().
     std::size_t characters() const { return characters_; }
+    // The text last given to rows(), kept: the field's value shares it
+    // frame after frame instead of copying the whole journal.
+    const A11yText& text() const { return text_; }
 
 private:
     bool built_ = false;
     std::uint64_t parent_ = 0;
     std::string row_name_;
-    std::string text_;
+    A11yText text_;
     std::vector<A11yNode> rows_;
     std::size_t characters_ = 0;
 };

@@ -11,7 +11,7 @@ A11yNode& A11yTree::add(A11yNode node) {
     if (node.focused) focus = node.id;
     // A label drawn before its field keeps a space there; spoken, it would
     // make a double space.
-    if (const auto trimmed = trim(node.label); trimmed.size() != node.label.size()) node.label = std::string(trimmed);
+    node.label = node.label.trimmed();
     nodes.push_back(std::move(node));
     return nodes.back();
 }
@@ -29,7 +29,7 @@ const A11yNode* A11yTree::find(std::uint64_t id) const {
     return nullptr;
 }
 
-A11yNode a11y_node(std::uint64_t id, std::optional<std::uint64_t> parent, A11yRole role, std::string label) {
+A11yNode a11y_node(std::uint64_t id, std::optional<std::uint64_t> parent, A11yRole role, A11yText label) {
     A11yNode node;
     node.id = id;
     node.parent = parent;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/a11y/a11y_text.h"
 #include "app/a11y/a11y_text_style.h"
 
 namespace orlune {
@@ -34,8 +35,8 @@ struct A11yNode {
     std::uint64_t id = 0;  // stable from frame to frame
     std::optional<std::uint64_t> parent;
     A11yRole role = A11yRole::Label;
-    std::string label;
-    std::optional<std::string> value;
+    A11yText label;
+    std::optional<A11yText> value;
     std::optional<std::uint64_t> labelled_by;
     std::optional<A11yCaret> caret;
     bool read_only = false;
@@ -86,7 +87,7 @@ struct A11yTree {
     const A11yNode* find(std::uint64_t id) const;
 };
 
-A11yNode a11y_node(std::uint64_t id, std::optional<std::uint64_t> parent, A11yRole role, std::string label = {});
+A11yNode a11y_node(std::uint64_t id, std::optional<std::uint64_t> parent, A11yRole role, A11yText label = {});
 
 // A stable id from a name and, for repeated nodes, an index.
 std::uint64_t a11y_id(std::string_view name, std::uint64_t index = 0);

@@ -4,47 +4,45 @@
 
 namespace orlune {
 
-IndexedTree::IndexedTree(A11yTree tree) : tree_(std::move(tree)) {
-    const auto& nodes = tree_.nodes;
-    slots_.reserve(nodes.size());
-    auto run_of = [this](const A11yNode& node) -> Run& { return node.parent ? children_[*node.parent] : top_; };
-    // Count each parent's children, lay the runs end to end, then fill them
-    // in tree order: a node's place is known as it goes in.
-    for (const auto& node : nodes) ++run_of(node).size;
-    std::size_t next = top_.size;
-    top_.size = 0;
-    for (auto& entry : children_) {
-        entry.second.first = next;
-        next += std::exchange(entry.second.size, 0);
+IndexedTree::IndexedTree(const A11yTree& tree) { apply(a11y_tree_delta({}, tree)); }
+
+void IndexedTree::apply(const A11yTreeDelta& delta) {
+    for (auto id : delta.removed) nodes_.erase(id);
+    for (const auto& node : delta.nodes) nodes_[node.id].node = node;
+    for (const auto& list : delta.children) {
+        std::vector<std::uint64_t>* ids = &top_;
+        if (list.parent) {
+            if (list.ids.empty()) {
+                children_.erase(*list.parent);
+                continue;
+            }
+            ids = &children_[*list.parent];
+        }
+        *ids = list.ids;
+        // A node's place is written as its parent's children are.
+        for (std::size_t i = 0; i < ids->size(); ++i) {
+            if (auto it = nodes_.find((*ids)[i]); it != nodes_.end()) it->second.position = i;
+        }
     }
-    ids_.resize(nodes.size());
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        Run& run = run_of(nodes[i]);
-        ids_[run.first + run.size] = nodes[i].id;
-        slots_[nodes[i].id] = Slot{i, run.size};
-        ++run.size;
-    }
+    focus_ = delta.focus;
+    window_active_ = delta.window_active;
 }
 
 const A11yNode* IndexedTree::find(std::uint64_t id) const {
-    auto it = slots_.find(id);
-    return it == slots_.end() ? nullptr : &tree_.nodes[it->second.node];
+    auto it = nodes_.find(id);
+    return it == nodes_.end() ? nullptr : &it->second.node;
 }
 
 std::span<const std::uint64_t> IndexedTree::children(std::optional<std::uint64_t> parent) const {
-    Run run = top_;
-    if (parent) {
-        auto it = children_.find(*parent);
-        if (it == children_.end()) return {};
-        run = it->second;
-    }
-    return std::span<const std::uint64_t>(ids_).subspan(run.first, run.size);
+    if (!parent) return top_;
+    auto it = children_.find(*parent);
+    if (it == children_.end()) return {};
+    return it->second;
 }
 
 std::optional<std::uint64_t> IndexedTree::root() const {
-    const auto top = this->top();
-    if (top.empty()) return std::nullopt;
-    return top.front();
+    if (top_.empty()) return std::nullopt;
+    return top_.front();
 }
 
 std::optional<std::uint64_t> IndexedTree::parent(std::uint64_t id) const {
@@ -53,8 +51,8 @@ std::optional<std::uint64_t> IndexedTree::parent(std::uint64_t id) const {
 }
 
 std::optional<std::size_t> IndexedTree::index_in_parent(std::uint64_t id) const {
-    auto it = slots_.find(id);
-    if (it == slots_.end()) return std::nullopt;
+    auto it = nodes_.find(id);
+    if (it == nodes_.end()) return std::nullopt;
     return it->second.position;
 }
 

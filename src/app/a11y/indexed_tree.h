@@ -1,8 +1,9 @@
 #pragma once
-// The published accessibility tree with its lookups worked out once per
-// publish, for the platform adapters (src/atspi, src/uia): a screen reader
-// walking the journal window's hundreds of rows asks for a node by id, its
-// children and its place among its siblings at every step.
+// The published accessibility tree with its lookups kept up to date, for the
+// platform adapters (src/atspi, src/uia): a screen reader walking the journal
+// window's hundreds of rows asks for a node by id, its children and its
+// place among its siblings at every step. It follows the frames by their
+// deltas, so a frame costs the adapter what changed in it.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -11,17 +12,22 @@
 #include <vector>
 
 #include "app/a11y/a11y_tree.h"
+#include "app/a11y/tree_delta.h"
 
 namespace orlune {
 
 class IndexedTree {
 public:
     IndexedTree() = default;
-    explicit IndexedTree(A11yTree tree);
+    explicit IndexedTree(const A11yTree& tree);
 
-    const A11yTree& tree() const { return tree_; }
-    const std::vector<A11yNode>& nodes() const { return tree_.nodes; }
-    std::optional<std::uint64_t> focus() const { return tree_.focus; }
+    // Makes this tree the one the delta leads to. Nodes found before may
+    // have moved: look them up again.
+    void apply(const A11yTreeDelta& delta);
+
+    std::optional<std::uint64_t> focus() const { return focus_; }
+    bool window_active() const { return window_active_; }
+    std::size_t size() const { return nodes_.size(); }
 
     // Ids are unique within a tree.
     const A11yNode* find(std::uint64_t id) const;
@@ -29,7 +35,7 @@ public:
     // parent missing from the tree still has them); without a parent, the
     // nodes that have none.
     std::span<const std::uint64_t> children(std::optional<std::uint64_t> parent) const;
-    std::span<const std::uint64_t> top() const { return children(std::nullopt); }
+    std::span<const std::uint64_t> top() const { return top_; }
     // The first node without a parent: the window.
     std::optional<std::uint64_t> root() const;
     std::optional<std::uint64_t> parent(std::uint64_t id) const;
@@ -39,21 +45,15 @@ public:
 
 private:
     struct Slot {
-        std::size_t node = 0;      // in tree_.nodes
+        A11yNode node;
         std::size_t position = 0;  // in its parent's children
     };
-    // A run of ids_.
-    struct Run {
-        std::size_t first = 0;
-        std::size_t size = 0;
-    };
 
-    A11yTree tree_;
-    std::unordered_map<std::uint64_t, Slot> slots_;
-    // Every node's id, grouped by parent; the nodes without one first.
-    std::vector<std::uint64_t> ids_;
-    Run top_;
-    std::unordered_map<std::uint64_t, Run> children_;
+    std::unordered_map<std::uint64_t, Slot> nodes_;
+    std::vector<std::uint64_t> top_;
+    std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> children_;
+    std::optional<std::uint64_t> focus_;
+    bool window_active_ = false;
 };
 
 }  // namespace orlune

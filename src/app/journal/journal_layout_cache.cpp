@@ -58,11 +58,11 @@ const LineMeasure& JournalLayoutCache::measure(std::size_t index) {
     return *r.measure;
 }
 
-const std::string& JournalLayoutCache::plain_text(std::size_t index) {
+const A11yText& JournalLayoutCache::plain_text(std::size_t index) {
     Record& r = records_[index];
     if (!r.plain) {
         const auto* text = std::get_if<TextEntry>(r.entry);
-        r.plain = text ? std::string(trim(strip_formatting(text->text))) : std::string();
+        r.plain = text ? A11yText(std::string(trim(strip_formatting(text->text)))) : A11yText();
     }
     return *r.plain;
 }

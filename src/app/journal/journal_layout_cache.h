@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/a11y/a11y_text.h"
 #include "app/anim/anim_kept.h"
 #include "app/gui/text_layout.h"
 #include "app/journal/journal_layout.h"
@@ -43,8 +44,9 @@ public:
 
     // For the entry at `index` of the journal last followed.
     const LineMeasure& measure(std::size_t index);
-    // A text entry's words without their markup, as the screen reader has it.
-    const std::string& plain_text(std::size_t index);
+    // A text entry's words without their markup, as the screen reader has it;
+    // kept, so the tree shares it frame after frame.
+    const A11yText& plain_text(std::size_t index);
     template <class MakeJob>
     const LaidOutText& layout(std::size_t index, const LayoutKey& key, MakeJob&& make_job,
                               const GlyphAdvances& advances) {
@@ -89,7 +91,7 @@ private:
         const Entry* entry = nullptr;
         Print print;
         std::optional<LineMeasure> measure;
-        std::optional<std::string> plain;
+        std::optional<A11yText> plain;
         std::optional<LaidOutText> laid_out;
         AnimKept anim;
         std::uint64_t serial = 0;

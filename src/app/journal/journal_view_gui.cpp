@@ -177,7 +177,7 @@ void draw_journal_window(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
         }
         // The screen reader reads the field row by row, with the jumps' words.
         A11yNode field = a11y_node(field_id, group_id, A11yRole::MultilineText, "Journal des messages");
-        field.value = text;
+        field.value = gui.state.journal_rows.text();
         field.read_only = true;
         field.focused = gui.state.journal_text_focused;
         field.caret = gui.state.journal_caret;
