@@ -1,6 +1,7 @@
 // Start-up: logger, single instance, window, client, frame loop, last save.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,11 @@
 
 namespace {
 
+// How long a dropped connection may take to close at exit: a server that
+// answers its close does so in a few milliseconds; one that does not must
+// not hold the process.
+constexpr auto kConnectionCloseWait = std::chrono::milliseconds(250);
+
 struct Icon {
     int width = 0;
     int height = 0;
@@ -72,8 +78,11 @@ void tear_down_window(SDL_Window* window, SDL_GLContext gl) {
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
+    orlune::log_warn("STOPDBG imgui");
     SDL_GL_DeleteContext(gl);
+    orlune::log_warn("STOPDBG gl");
     SDL_DestroyWindow(window);
+    orlune::log_warn("STOPDBG destroy window");
     SDL_Quit();
 }
 
@@ -192,13 +201,29 @@ int main(int, char**) {
             app.transcript = std::make_unique<TranscriptWriter>(std::move(options));
         }
         run_event_loop(LoopParts{window, shell.get(), &app, &store, wake_event, a11y.get(), keeper ? &*keeper : nullptr});
+        log_warn("STOPDBG loop ended");
         SDL_HideWindow(window);
         save_store(app, window, store);
+        log_warn("STOPDBG saved");
     }
+    // The connection, dropped with the client, closes politely on its own
+    // thread while the window is torn down; what is left of its moment
+    // follows, so the process still ends within a second of the close.
+    const auto dropped = std::chrono::steady_clock::now();
+    log_warn("STOPDBG app gone");
     a11y.reset();
-    // The window is gone: a dropped connection gets a moment to close its
-    // socket before the libraries it uses are torn down.
-    session::wait_for_connection_threads(std::chrono::seconds(1));
+    log_warn("STOPDBG a11y gone");
     tear_down_window(window, gl);
-    return EXIT_SUCCESS;
+    log_warn("STOPDBG window gone");
+    const auto left = std::max(std::chrono::steady_clock::duration::zero(),
+                               dropped + kConnectionCloseWait - std::chrono::steady_clock::now());
+    session::wait_for_connection_threads(std::chrono::duration_cast<std::chrono::milliseconds>(left));
+    log_warn("STOPDBG threads waited");
+    // Everything kept is on disk: the settings were written and the
+    // transcript's writer has ended. The process ends here rather than
+    // through the C library's exit, which waits for the lock of every open
+    // stream: a speech thread still reading its daemon's socket holds one,
+    // and a connection still closing would see its libraries torn down.
+    std::fflush(stderr);
+    std::_Exit(EXIT_SUCCESS);
 }

@@ -36,8 +36,10 @@ void ClientApp::drain_network(double now) {
 
     const auto start = std::chrono::steady_clock::now();
     std::size_t handled = 0;
+    // A close asked for meanwhile ends the frame's share at once.
     auto in_budget = [&] {
-        return handled < kFrameBytes && std::chrono::steady_clock::now() - start < kFrameTime;
+        return handled < kFrameBytes && std::chrono::steady_clock::now() - start < kFrameTime &&
+               !(platform.shell && platform.shell->close_asked());
     };
     // A batch may hold millions of messages: it is shared between frames
     // like the events, and goes before the events that came after it.
