@@ -139,7 +139,6 @@ FrameInput read_input(const std::vector<SDL_Event>& batch, const LoopParts& part
     for (const auto& e : batch) {
         switch (e.type) {
         case SDL_QUIT:
-            log_warn("STOPDBG quit read");
             input.close_requested = true;
             break;
         case SDL_WINDOWEVENT:
@@ -206,8 +205,6 @@ WindowEventKind kind_of(const SDL_Event& e) {
 // The screen reader sees each key before the client does, and keeps the
 // ones it takes. Raw system events go no further.
 bool reaches_client(const SDL_Event& e, A11yBridge* a11y, ScreenReaderKeyGate& gate) {
-    if (e.type == SDL_QUIT) log_warn("STOPDBG polled quit");
-    if (e.type == SDL_WINDOWEVENT) log_warn("STOPDBG window event {}", static_cast<int>(e.window.event));
     if (a11y) {
         if (auto taken = a11y->screen_reader_key(e)) {
             gate.screen_reader_answered(*taken);
@@ -258,9 +255,7 @@ void run_event_loop(const LoopParts& parts) {
     bool running = true;
     bool told_idle = false;
 
-    double dbg_iter = SdlWindowShell::clock_seconds();
     while (running) {
-        { const double t = SdlWindowShell::clock_seconds(); if (t - dbg_iter > 0.2) log_warn("STOPDBG iteration {:.3f}", t - dbg_iter); dbg_iter = t; }
         const bool hold_typing = app.input_handoff_pending(SdlWindowShell::clock_seconds());
         if (!frame_ready(queue, hold_typing) && extra_frames == 0) {
             const double now = SdlWindowShell::clock_seconds();
@@ -340,9 +335,7 @@ void run_event_loop(const LoopParts& parts) {
         // timers, speaks and feeds the accessibility tree; it draws nothing.
         const bool shown = (SDL_GetWindowFlags(parts.window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
 
-        const double dbg0 = SdlWindowShell::clock_seconds();
         FramePlan plan = app.update_before_panels(input);
-        const double dbg1 = SdlWindowShell::clock_seconds();
         if (plan.end_now) {
             SDL_HideWindow(parts.window);
             // What arrived before the close still reaches the transcript and
@@ -391,7 +384,6 @@ void run_event_loop(const LoopParts& parts) {
         tree.window_active = input.focused;
         GuiFrame gui{fonts, gui_state, tree};
         draw_frame(app, plan, gui);
-        const double dbg2 = SdlWindowShell::clock_seconds();
 
         ImGui::Render();
         if (shown) {
@@ -411,10 +403,7 @@ void run_event_loop(const LoopParts& parts) {
         // What moves on screen asks for its next frame at its own pace.
         const ScreenMotion motion = screen_motion(app, plan, shown, shell.take_next_frame_request());
         if (const auto at = next_motion_frame(motion, input.time, shell.frame_interval())) shell.request_repaint_at(*at);
-        const double dbg3 = SdlWindowShell::clock_seconds();
         if (parts.a11y) parts.a11y->publish(tree);
-        const double dbg4 = SdlWindowShell::clock_seconds();
-        if (dbg4 - dbg0 > 0.1) log_warn("STOPDBG frame update {:.3f} draw {:.3f} render {:.3f} publish {:.3f}", dbg1 - dbg0, dbg2 - dbg1, dbg3 - dbg2, dbg4 - dbg3);
 
         if (had_input) {
             extra_frames = kFramesAfterInput;

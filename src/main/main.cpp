@@ -78,11 +78,8 @@ void tear_down_window(SDL_Window* window, SDL_GLContext gl) {
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
-    orlune::log_warn("STOPDBG imgui");
     SDL_GL_DeleteContext(gl);
-    orlune::log_warn("STOPDBG gl");
     SDL_DestroyWindow(window);
-    orlune::log_warn("STOPDBG destroy window");
     SDL_Quit();
 }
 
@@ -201,29 +198,24 @@ int main(int, char**) {
             app.transcript = std::make_unique<TranscriptWriter>(std::move(options));
         }
         run_event_loop(LoopParts{window, shell.get(), &app, &store, wake_event, a11y.get(), keeper ? &*keeper : nullptr});
-        log_warn("STOPDBG loop ended");
         SDL_HideWindow(window);
         save_store(app, window, store);
-        log_warn("STOPDBG saved");
     }
     // The connection, dropped with the client, closes politely on its own
-    // thread while the window is torn down; what is left of its moment
-    // follows, so the process still ends within a second of the close.
+    // thread; it gets a moment, within the second the close may take.
     const auto dropped = std::chrono::steady_clock::now();
-    log_warn("STOPDBG app gone");
-    a11y.reset();
-    log_warn("STOPDBG a11y gone");
-    tear_down_window(window, gl);
-    log_warn("STOPDBG window gone");
-    const auto left = std::max(std::chrono::steady_clock::duration::zero(),
-                               dropped + kConnectionCloseWait - std::chrono::steady_clock::now());
-    session::wait_for_connection_threads(std::chrono::duration_cast<std::chrono::milliseconds>(left));
-    log_warn("STOPDBG threads waited");
+    // The accessibility thread may be seconds into a large tree: the bus
+    // drops the window with the process instead.
+    static_cast<void>(a11y.release());
+    session::wait_for_connection_threads(std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::max(std::chrono::steady_clock::duration::zero(),
+                 dropped + kConnectionCloseWait - std::chrono::steady_clock::now())));
     // Everything kept is on disk: the settings were written and the
     // transcript's writer has ended. The process ends here rather than
     // through the C library's exit, which waits for the lock of every open
-    // stream: a speech thread still reading its daemon's socket holds one,
-    // and a connection still closing would see its libraries torn down.
+    // stream (a speech thread still reading its daemon's socket holds one);
+    // the window, its GL context and the display go with the process, as
+    // tearing them down took up to a second on a loaded machine.
     std::fflush(stderr);
     std::_Exit(EXIT_SUCCESS);
 }

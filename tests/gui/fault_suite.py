@@ -22,6 +22,7 @@ import base64
 import hashlib
 import json
 import os
+import shutil
 import signal
 import struct
 import subprocess
@@ -413,25 +414,25 @@ def sent(frames):
 # request, how the client is asked to end); no attack: the server never
 # answers the upgrade.
 STOPPED_DURING = [
-    ("map of 900,000 rooms", lambda: sent([compact({"op": "map", "rooms": rooms(900000)})]), 0.5, SIGTERM),
-    ("two lists of 1,000,000 entries", lambda: sent(lists(1000000)), 0.5, SIGTERM),
-    ("100 texts of 8 MiB", lambda: sent([text("mot " * (2 << 20))] * 100), 1.0, SIGTERM),
-    ("fast flood", lambda: flood, 1.0, SIGTERM),
-    ("20 maps of 100,000 rooms", lambda: sent([cmd({"op": "map", "rooms": rooms(100000, k)}) for k in range(20)]),
-     1.0, SIGTERM),
-    ("60 MiB text", lambda: sent([text("mot " * (15 << 20))]), 1.0, WINDOW_CLOSE),
-    ("map of 100,000 rooms", lambda: sent([theme("15"), cmd({"op": "map", "rooms": rooms(100000)})]), 0.5,
+    ("ended during map of 900,000 rooms", lambda: sent([compact({"op": "map", "rooms": rooms(900000)})]), 0.5, SIGTERM),
+    ("ended during two lists of 1,000,000 entries", lambda: sent(lists(1000000)), 0.5, SIGTERM),
+    ("ended during 100 texts of 8 MiB", lambda: sent([text("mot " * (2 << 20))] * 100), 1.0, SIGTERM),
+    ("ended during fast flood", lambda: flood, 1.0, SIGTERM),
+    ("ended during 20 maps of 100,000 rooms",
+     lambda: sent([cmd({"op": "map", "rooms": rooms(100000, k)}) for k in range(20)]), 1.0, SIGTERM),
+    ("ended during 60 MiB text", lambda: sent([text("mot " * (15 << 20))]), 1.0, WINDOW_CLOSE),
+    ("ended during map of 100,000 rooms", lambda: sent([theme("15"), cmd({"op": "map", "rooms": rooms(100000)})]), 0.5,
      WINDOW_CLOSE),
-    ("animation of 100,000 lines", lambda: sent([anim(["~ ligne %d ~" % i for i in range(100000)])]), 0.5,
+    ("ended during animation of 100,000 lines", lambda: sent([anim(["~ ligne %d ~" % i for i in range(100000)])]), 0.5,
      WINDOW_CLOSE),
-    ("15 MB chapter, list entry, world facts",
+    ("ended during 15 MB chapter, list entry, world facts",
      lambda: sent([cmd({"op": "book", "title": "Livre", "version": "1",
                         "chapters": [{"title": "Un", "content": "mot " * (15 << 18)}]}),
                    cmd({"op": "inter", "entries": ["x" * (15 << 20)]}), world("jour " * (3 << 18))]), 0.5, SIGTERM),
-    ("boxed animation, 1 MB title", lambda: sent([anim(["cadre"], 0, "T" * (1 << 20))]), 0.5, WINDOW_CLOSE),
-    ("120 alarms of 10 MB", lambda: sent([cmd({"op": "alarm", "title": "Alarme", "message": "r" * (10 << 20)})] * 120),
+    ("ended during boxed animation, 1 MB title", lambda: sent([anim(["cadre"], 0, "T" * (1 << 20))]), 0.5, WINDOW_CLOSE),
+    ("ended during 120 alarms of 10 MB", lambda: sent([cmd({"op": "alarm", "title": "Alarme", "message": "r" * (10 << 20)})] * 120),
      1.0, SIGTERM),
-    ("no answer to the upgrade", None, 1.0, SIGTERM),
+    ("ended during no answer to the upgrade", None, 1.0, SIGTERM),
 ]
 
 
@@ -639,18 +640,16 @@ class Harness:
             time.sleep(after)
             if client.proc.poll() is not None:
                 raise Failure("%s: the client died before it was asked to end (%s)" % (name, client.proc.returncode))
-            asked = time.monotonic()
-            print("STOPDBG asked at", time.strftime("%H:%M:%S", time.localtime()), "%.3f" % (time.time() % 1))
             if how == SIGTERM:
                 client.proc.send_signal(signal.SIGTERM)
             else:
-                close_window(window)
+                close_window(window)  # returns once the X server has it
+            asked = time.monotonic()
             try:
                 code = client.proc.wait(timeout=STOP_WITHIN + 20)
             except subprocess.TimeoutExpired:
                 raise Failure("%s: still running %.0f s after the %s" % (name, STOP_WITHIN + 20, how))
             took = time.monotonic() - asked
-            print("\n".join(l for l in client.log().splitlines() if "STOPDBG" in l))
             saved = os.path.exists(settings)
             print("stopped: %-38s %-15s gone in %.2f s  exit %d%s" %
                   (name, how, took, code, "" if saved else "  (no settings written)"), flush=True)
@@ -664,6 +663,7 @@ class Harness:
             link.go.set()
             link.done.set()
             client.stop()
+            shutil.rmtree(data, ignore_errors=True)  # transcripts of hundreds of MB
 
     def run(self):
         env = client_env("ws://127.0.0.1:%d/ws" % self.server.port, self.work)
