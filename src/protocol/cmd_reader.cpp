@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <thread>
 #include <utility>
 
 namespace orlune::proto {
@@ -577,9 +578,9 @@ Result<CmdMsg> read_cmd_msg(std::string_view text, const std::function<bool()>& 
         StoppableTree tree(root, stop);
         json::sax_parse(text, &tree);
         if (tree.stopped()) {
-            // The client is ending: freeing millions of values would only
-            // hold it back.
-            new json(std::move(root));
+            // The client is ending: freeing millions of values would hold
+            // it back, so they are freed beside it.
+            std::thread([tree_read = std::move(root)] {}).detach();
             return Out::fail(std::string(kReadingStopped));
         }
         return Out::ok(read_root(root));

@@ -11,7 +11,7 @@ namespace orlune::proto {
 
 // The command, or the JSON reader's own error text. Unknown keys are ignored.
 // `stop`, asked now and then while a large command is read, ends the reading
-// with kReadingStopped; what was read so far is left to the ending process.
+// with kReadingStopped; what was read so far is freed on a thread of its own.
 inline constexpr std::string_view kReadingStopped = "lecture arrêtée";
 Result<CmdMsg> read_cmd_msg(std::string_view json, const std::function<bool()>& stop = {});
 
