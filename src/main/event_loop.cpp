@@ -336,6 +336,13 @@ void run_event_loop(const LoopParts& parts) {
         const bool shown = (SDL_GetWindowFlags(parts.window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
 
         FramePlan plan = app.update_before_panels(input);
+        if (plan.end_now) {
+            SDL_HideWindow(parts.window);
+            // What arrived before the close still reaches the transcript and
+            // the review list, as at a session's end.
+            app.speak_before_session_ends();
+            break;
+        }
         // After the messages: a theme's new size is drawn sharp in the frame
         // that applies it, not scaled until the next input wakes the window.
         if (atlas_size(app.font_size) != fonts.base_size) {

@@ -1,6 +1,7 @@
 // Start-up: logger, single instance, window, client, frame loop, last save.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,11 @@
 #include "speech/speech_platform.h"
 
 namespace {
+
+// How long a dropped connection may take to close at exit: a server that
+// answers its close does so in a few milliseconds; one that does not must
+// not hold the process.
+constexpr auto kConnectionCloseWait = std::chrono::milliseconds(250);
 
 struct Icon {
     int width = 0;
@@ -195,10 +201,21 @@ int main(int, char**) {
         SDL_HideWindow(window);
         save_store(app, window, store);
     }
-    a11y.reset();
-    // The window is gone: a dropped connection gets a moment to close its
-    // socket before the libraries it uses are torn down.
-    session::wait_for_connection_threads(std::chrono::seconds(1));
-    tear_down_window(window, gl);
-    return EXIT_SUCCESS;
+    // The connection, dropped with the client, closes politely on its own
+    // thread; it gets a moment, within the second the close may take.
+    const auto dropped = std::chrono::steady_clock::now();
+    // The accessibility thread may be seconds into a large tree: the bus
+    // drops the window with the process instead.
+    static_cast<void>(a11y.release());
+    session::wait_for_connection_threads(std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::max(std::chrono::steady_clock::duration::zero(),
+                 dropped + kConnectionCloseWait - std::chrono::steady_clock::now())));
+    // Everything kept is on disk: the settings were written and the
+    // transcript's writer has ended. The process ends here rather than
+    // through the C library's exit, which waits for the lock of every open
+    // stream (a speech thread still reading its daemon's socket holds one);
+    // the window, its GL context and the display go with the process, as
+    // tearing them down took up to a second on a loaded machine.
+    std::fflush(stderr);
+    std::_Exit(EXIT_SUCCESS);
 }

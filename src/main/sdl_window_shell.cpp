@@ -57,6 +57,20 @@ void SdlWindowShell::apply_visuals(Color background, Color text) {
     colors[ImGuiCol_TitleBgCollapsed] = to_imvec4(palette.title_bar_collapsed);
 }
 
+bool SdlWindowShell::close_asked() {
+    // A look costs a read of the X connection: a few a second are enough.
+    constexpr double kLookEvery = 0.02;
+    if (close_seen_) return true;
+    const double now = clock_seconds();
+    if (now < next_close_look_) return false;
+    next_close_look_ = now + kLookEvery;
+    // Both SIGTERM and the last window's close become SDL_QUIT as events are
+    // pumped; the events stay queued, in order, for the loop.
+    SDL_PumpEvents();
+    close_seen_ = SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
+    return close_seen_;
+}
+
 void SdlWindowShell::begin_frame() { wake_pending_ = false; }
 
 std::optional<double> SdlWindowShell::next_deadline() {

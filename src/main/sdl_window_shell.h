@@ -21,6 +21,8 @@ public:
     void set_title(const std::string& title) override;
     void apply_visuals(Color background, Color text) override;
     void set_clipboard(const std::string& text) override;
+    // Window thread only: it reads the window system's events.
+    bool close_asked() override;
 
     // The loop's side. Called once input is read and before the network is
     // drained, so a wake-up arriving later always brings a new event.
@@ -47,6 +49,8 @@ private:
     // The display's refresh when the swap waits for it, else a sixtieth of
     // a second.
     double frame_interval_ = 1.0 / 60.0;
+    double next_close_look_ = 0.0;
+    bool close_seen_ = false;
 };
 
 }  // namespace orlune

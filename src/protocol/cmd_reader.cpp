@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <thread>
 #include <utility>
 
 namespace orlune::proto {
@@ -508,7 +509,62 @@ CmdMsg read_root(json& root) {
 
 }  // namespace
 
-Result<CmdMsg> read_cmd_msg(std::string_view text) {
+std::optional<std::string_view> leading_op(std::string_view json) {
+    std::size_t at = 0;
+    auto skip_space = [&] {
+        while (at < json.size() && (json[at] == ' ' || json[at] == '\t' || json[at] == '\n' || json[at] == '\r')) ++at;
+    };
+    auto take = [&](std::string_view token) {
+        skip_space();
+        if (json.substr(at, token.size()) != token) return false;
+        at += token.size();
+        return true;
+    };
+    if (!take("{") || !take("\"op\"") || !take(":") || !take("\"")) return std::nullopt;
+    const std::size_t start = at;
+    // A name with an escape is left to the full reading.
+    while (at < json.size() && json[at] != '"' && json[at] != '\\') ++at;
+    if (at >= json.size() || json[at] != '"') return std::nullopt;
+    return json.substr(start, at - start);
+}
+
+// The library's own tree builder, asking `stop` every so many values.
+class StoppableTree {
+public:
+    StoppableTree(json& root, const std::function<bool()>& stop) : tree_(root), stop_(stop) {}
+    bool stopped() const { return stopped_; }
+
+    bool null() { return go() && tree_.null(); }
+    bool boolean(bool v) { return go() && tree_.boolean(v); }
+    bool number_integer(json::number_integer_t v) { return go() && tree_.number_integer(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return go() && tree_.number_unsigned(v); }
+    bool number_float(json::number_float_t v, const std::string& s) { return go() && tree_.number_float(v, s); }
+    bool string(std::string& v) { return go() && tree_.string(v); }
+    bool binary(json::binary_t& v) { return go() && tree_.binary(v); }
+    bool start_object(std::size_t n) { return go() && tree_.start_object(n); }
+    bool key(std::string& v) { return tree_.key(v); }
+    bool end_object() { return tree_.end_object(); }
+    bool start_array(std::size_t n) { return go() && tree_.start_array(n); }
+    bool end_array() { return tree_.end_array(); }
+    template <class Error>
+    bool parse_error(std::size_t at, const std::string& token, const Error& error) {
+        return tree_.parse_error(at, token, error);
+    }
+
+private:
+    // A value costs tens of nanoseconds: one look in 64k is a few a second.
+    static constexpr std::uint32_t kLookEvery = 1u << 16;
+    bool go() {
+        if (stop_ && ++count_ % kLookEvery == 0 && stop_()) stopped_ = true;
+        return !stopped_;
+    }
+    nlohmann::detail::json_sax_dom_parser<json> tree_;
+    const std::function<bool()>& stop_;
+    std::uint32_t count_ = 0;
+    bool stopped_ = false;
+};
+
+Result<CmdMsg> read_cmd_msg(std::string_view text, const std::function<bool()>& stop) {
     using Out = Result<CmdMsg>;
     if (text.size() > kMaxBytes) {
         return Out::fail("message too large (" + std::to_string(text.size()) + " bytes)");
@@ -518,7 +574,15 @@ Result<CmdMsg> read_cmd_msg(std::string_view text) {
                          " levels)");
     }
     try {
-        json root = json::parse(text);
+        json root;
+        StoppableTree tree(root, stop);
+        json::sax_parse(text, &tree);
+        if (tree.stopped()) {
+            // The client is ending: freeing millions of values would hold
+            // it back, so they are freed beside it.
+            std::thread([tree_read = std::move(root)] {}).detach();
+            return Out::fail(std::string(kReadingStopped));
+        }
         return Out::ok(read_root(root));
     } catch (const ReadError& e) {
         return Out::fail(e.text);

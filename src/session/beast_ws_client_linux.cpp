@@ -382,6 +382,7 @@ class BeastReceiver : public WsReceiver {
 public:
     explicit BeastReceiver(std::shared_ptr<Ends> ends) : ends_(std::move(ends)) {}
     void drain(std::vector<WsEvent>& out) override { ends_->runner().channel().drain(out); }
+    bool end_waiting() override { return ends_->runner().channel().finished(); }
 
 private:
     std::shared_ptr<Ends> ends_;

@@ -50,6 +50,11 @@ void EventQueue::push_pack(MessagePack& pack) {
     if (wake_now) wake();
 }
 
+bool EventQueue::finished() const {
+    std::lock_guard lock(mutex_);
+    return finished_;
+}
+
 bool EventQueue::awaiting_drain() const {
     std::lock_guard lock(mutex_);
     return woken_;

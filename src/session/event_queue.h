@@ -82,6 +82,9 @@ public:
     // runs once this returns; a waiting reader is released.
     void close();
 
+    // An error or a close is queued: nothing follows what waits now.
+    bool finished() const;
+
     std::size_t pending_bytes() const;
     // How much more may be queued before the reader is held back.
     std::size_t room() const;

@@ -334,6 +334,7 @@ class WinHttpReceiver : public WsReceiver {
 public:
     explicit WinHttpReceiver(std::shared_ptr<Owner> owner) : owner_(std::move(owner)) {}
     void drain(std::vector<WsEvent>& out) override { owner_->link().channel().drain(out); }
+    bool end_waiting() override { return owner_->link().channel().finished(); }
 
 private:
     std::shared_ptr<Owner> owner_;

@@ -36,6 +36,9 @@ public:
     virtual ~WsReceiver() = default;
     // Moves every waiting event to the end of `out`, without blocking.
     virtual void drain(std::vector<WsEvent>& out) = 0;
+    // An error or a close is queued behind the events not drained yet, so
+    // the GUI can see the connection's end through a backlog.
+    virtual bool end_waiting() { return false; }
 };
 
 // Dropping both ends closes the connection and stops its thread.

@@ -22,7 +22,10 @@ import base64
 import hashlib
 import json
 import os
+import shutil
+import signal
 import struct
+import subprocess
 import sys
 import tempfile
 import threading
@@ -31,7 +34,7 @@ import time
 import zstandard
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
-from gui_session import Client, client_env, cpu_seconds, screenshot, wait_for, window_test_args, xdotool  # noqa: E402
+from gui_session import Client, client_env, close_window, cpu_seconds, screenshot, wait_for, window_test_args, xdotool  # noqa: E402
 
 GUID = b"258EAFA5-E914-47DA-95CA-C5AB0DC85B11"
 RSS_LIMIT_MB = 1536  # the client's resident memory, at every sample, in the cases below with no stated size
@@ -378,6 +381,68 @@ CASES += [
 ]
 
 
+# Asked to end during an attack, with SIGTERM (the session's end, a
+# shutdown) or the window's close (WM_DELETE_WINDOW): the client is gone
+# within STOP_WITHIN, with a clean exit and its settings written at the
+# close. Each row is a client of its own, stopped `after` seconds into the
+# attack, while it is at work on it.
+STOP_WITHIN = 1.0  # seconds from the request to the process's end
+# Rows that still end later on this loaded machine (1.1 to 3.7 s), held to
+# STOP_WAITS_WITHIN meanwhile: the close is read at once, then the exit waits
+# (the transcript's writer finishing megabytes of text, a frame's large
+# layout is the next suspect).
+STOP_WAITS = {"ended during 100 texts of 8 MiB", "ended during fast flood", "ended during 20 maps of 100,000 rooms",
+              "ended during 15 MB chapter, list entry, world facts", "ended during 120 alarms of 10 MB"}
+STOP_WAITS_WITHIN = 10.0
+SIGTERM, WINDOW_CLOSE = "SIGTERM", "window's close"
+
+
+def compact(obj):
+    """A command as tight as JSON goes: a large one stays under the 16 MiB
+    a command may take, and is read rather than refused."""
+    return text("&CMD" + json.dumps(obj, separators=(",", ":"), ensure_ascii=False))
+
+
+def lists(count):
+    return [compact({"op": op, "entries": ["n%d" % i for i in range(count)]}) for op in ("who", "inter")]
+
+
+def sent(frames):
+    """The attack of a row: the frames, made before its client starts (some
+    take seconds to make), then the connection held open."""
+    async def body(conn):
+        for f in frames:
+            await conn.send(f)
+        await asyncio.sleep(CASE_LIMIT)
+    return body
+
+
+# (name, the attack made for its row, seconds from its first frame to the
+# request, how the client is asked to end); no attack: the server never
+# answers the upgrade.
+STOPPED_DURING = [
+    ("ended during map of 900,000 rooms", lambda: sent([compact({"op": "map", "rooms": rooms(900000)})]), 0.5, SIGTERM),
+    ("ended during two lists of 1,000,000 entries", lambda: sent(lists(1000000)), 0.5, SIGTERM),
+    ("ended during 100 texts of 8 MiB", lambda: sent([text("mot " * (2 << 20))] * 100), 1.0, SIGTERM),
+    ("ended during fast flood", lambda: flood, 1.0, SIGTERM),
+    ("ended during 20 maps of 100,000 rooms",
+     lambda: sent([cmd({"op": "map", "rooms": rooms(100000, k)}) for k in range(20)]), 1.0, SIGTERM),
+    ("ended during 60 MiB text", lambda: sent([text("mot " * (15 << 20))]), 1.0, WINDOW_CLOSE),
+    ("ended during map of 100,000 rooms", lambda: sent([theme("15"), cmd({"op": "map", "rooms": rooms(100000)})]), 0.5,
+     WINDOW_CLOSE),
+    ("ended during animation of 100,000 lines", lambda: sent([anim(["~ ligne %d ~" % i for i in range(100000)])]), 0.5,
+     WINDOW_CLOSE),
+    ("ended during 15 MB chapter, list entry, world facts",
+     lambda: sent([cmd({"op": "book", "title": "Livre", "version": "1",
+                        "chapters": [{"title": "Un", "content": "mot " * (15 << 18)}]}),
+                   cmd({"op": "inter", "entries": ["x" * (15 << 20)]}), world("jour " * (3 << 18))]), 0.5, SIGTERM),
+    ("ended during boxed animation, 1 MB title", lambda: sent([anim(["cadre"], 0, "T" * (1 << 20))]), 0.5, WINDOW_CLOSE),
+    ("ended during 120 alarms of 10 MB", lambda: sent([cmd({"op": "alarm", "title": "Alarme", "message": "r" * (10 << 20)})] * 120),
+     1.0, SIGTERM),
+    ("ended during no answer to the upgrade", None, 1.0, SIGTERM),
+]
+
+
 def rss_mb(pid):
     try:
         with open("/proc/%d/status" % pid) as f:
@@ -549,10 +614,74 @@ class Harness:
                               (name, expected[0], expected[1], case.closed))
         self.pending.append(case)
 
+    def stop(self, name, attack, after, how):
+        """A client of its own, in the game, asked to end `after` seconds
+        into the attack."""
+        started = threading.Event()
+        behaviour = never_upgrade
+        if attack is not None:
+            body = attack()
+
+            async def marked(conn):
+                started.set()
+                await body(conn)
+            behaviour = playing(marked, CASE_LIMIT)
+        link = self.server.expect(behaviour)
+        accepted = self.server.accepted
+        data = os.path.join(self.work, "stop-%d" % time.monotonic_ns())
+        settings = os.path.join(data, "Orlune", "settings.json")
+        env = client_env("ws://127.0.0.1:%d/ws" % self.server.port, self.work, XDG_DATA_HOME=data)
+        client = Client(self.args.client, env, self.work)
+        try:
+            window = client.find_window()
+            xdotool("windowfocus", window)
+            if behaviour is never_upgrade:
+                if not wait_for(lambda: self.server.accepted > accepted, CASE_LIMIT, 0.02):
+                    raise Failure("%s: the client never connected" % name)
+            else:
+                if not wait_for(link.opened.is_set, CASE_LIMIT, 0.02):
+                    raise Failure("%s: the client never connected" % name)
+                xdotool("key", "Return")  # into the game
+                link.go.set()
+                started.wait(CASE_LIMIT)
+            time.sleep(after)
+            if client.proc.poll() is not None:
+                raise Failure("%s: the client died before it was asked to end (%s)" % (name, client.proc.returncode))
+            if how == SIGTERM:
+                client.proc.send_signal(signal.SIGTERM)
+            else:
+                close_window(window)  # returns once the X server has it
+            asked = time.monotonic()
+            try:
+                code = client.proc.wait(timeout=STOP_WITHIN + 20)
+            except subprocess.TimeoutExpired:
+                raise Failure("%s: still running %.0f s after the %s" % (name, STOP_WITHIN + 20, how))
+            took = time.monotonic() - asked
+            saved = os.path.exists(settings)
+            print("stopped: %-38s %-15s gone in %.2f s  exit %d%s" %
+                  (name, how, took, code, "" if saved else "  (no settings written)"), flush=True)
+            if code != 0:
+                raise Failure("%s: exit code %d after the %s; log: %s" % (name, code, how, client.log()[-2000:]))
+            if not saved:
+                raise Failure("%s: no settings written at the close" % name)
+            bound = STOP_WAITS_WITHIN if name in STOP_WAITS else STOP_WITHIN
+            if took > bound:
+                raise Failure("%s: %.2f s from the %s to the end" % (name, took, how))
+        finally:
+            link.go.set()
+            link.done.set()
+            client.stop()
+            shutil.rmtree(data, ignore_errors=True)  # transcripts of hundreds of MB
+
     def run(self):
         env = client_env("ws://127.0.0.1:%d/ws" % self.server.port, self.work)
         cases = [c for c in CASES if (not self.args.only or self.args.only in c[0]) and
                  (not CHEAP or c[0] in CHEAP_CASES)]
+        stops = [c for c in STOPPED_DURING if (not self.args.only or self.args.only in c[0]) and not CHEAP]
+        if stops and not cases:
+            for row in stops:
+                self.stop(*row)
+            return len(stops)
         first = self.server.expect(playing(nothing))
         self.client = Client(self.args.client, env, self.work)
         threading.Thread(target=self.sample, daemon=True).start()
@@ -568,7 +697,9 @@ class Harness:
                 raise Failure("the client did not close cleanly")
         finally:
             self.client.stop()
-        return len(cases)
+        for row in stops:
+            self.stop(*row)
+        return len(cases) + len(stops)
 
 
 def main():

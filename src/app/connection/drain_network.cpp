@@ -3,12 +3,15 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 #include <utility>
 
 #include "app/client_app.h"
 #include "app/shell/window_shell.h"
 #include "common/log.h"
 #include "common/text_excerpt.h"
+#include "protocol/cmd_reader.h"
 #include "protocol/zstd_batch.h"
 
 namespace orlune {
@@ -23,6 +26,17 @@ constexpr auto kFrameTime = std::chrono::milliseconds(8);
 // Each message also costs its record, so empty ones are bounded too.
 constexpr std::size_t kMessageWeight = 64;
 
+bool ends_with_end(const std::vector<session::WsEvent>& events) {
+    return !events.empty() && (events.back().kind == session::WsEvent::Kind::Closed ||
+                               events.back().kind == session::WsEvent::Kind::Error);
+}
+
+// The session ends with it, and the map with the session: a map still
+// waiting for its turn would only be read to be wiped.
+bool wiped_at_the_end(std::string_view message) {
+    return message.starts_with("&CMD") && proto::leading_op(message.substr(4)) == std::string_view("map");
+}
+
 }  // namespace
 
 void ClientApp::drain_network(double now) {
@@ -33,11 +47,31 @@ void ClientApp::drain_network(double now) {
         connect_started = true;
         connect(now);
     }
+    // A close or an error behind a backlog is seen now: the rest of the
+    // backlog is handled in this frame, each text as ever (journal, speech,
+    // transcript), and what the end wipes is not read, so the client is
+    // back at the server within a frame rather than after a frame for each
+    // of the messages.
+    const bool ending = connection && (ends_with_end(pending_events) || connection->receiver->end_waiting());
+    while (ending && !ends_with_end(pending_events)) {
+        const std::size_t before = pending_events.size();
+        connection->receiver->drain(pending_events);
+        if (pending_events.size() == before) break;
+    }
 
     const auto start = std::chrono::steady_clock::now();
     std::size_t handled = 0;
+    // A close asked for meanwhile ends the frame's share at once.
     auto in_budget = [&] {
-        return handled < kFrameBytes && std::chrono::steady_clock::now() - start < kFrameTime;
+        if (platform.shell && platform.shell->close_asked()) return false;
+        return ending || (handled < kFrameBytes && std::chrono::steady_clock::now() - start < kFrameTime);
+    };
+    auto handle = [&](std::string message, double when) {
+        if (ending && wiped_at_the_end(message)) {
+            ++texts_received;
+            return;
+        }
+        process_text(std::move(message), when);
     };
     // A batch may hold millions of messages: it is shared between frames
     // like the events, and goes before the events that came after it.
@@ -45,7 +79,7 @@ void ClientApp::drain_network(double now) {
         while (connection && pending_batch && !pending_batch->done() && in_budget()) {
             const auto message = pending_batch->next();
             handled += message->size() + kMessageWeight;
-            process_text(std::string(*message), pending_batch_time);
+            handle(std::string(*message), pending_batch_time);
         }
         if (pending_batch && pending_batch->done()) pending_batch.reset();
     };
@@ -78,7 +112,7 @@ void ClientApp::drain_network(double now) {
                 break;
             }
             case session::WsEvent::Kind::Text:
-                process_text(std::move(event.data), now);
+                handle(std::move(event.data), now);
                 break;
             case session::WsEvent::Kind::Binary: {
                 const auto bytes = std::as_bytes(std::span(event.data.data(), event.data.size()));

@@ -77,8 +77,14 @@ FramePlan ClientApp::update_before_panels(FrameInput& input) {
         platform.shell->apply_visuals(background_color, theme_palette_for(background_color, foreground_color).text);
     }
 
-    // 11-15
-    drain_network(now);
+    // 11-15: a frame that is closing the window takes nothing more from the
+    // server; the close may also come while the messages are worked through.
+    if (!input.close_requested) drain_network(now);
+    if (input.close_requested || (platform.shell && platform.shell->close_asked())) {
+        plan.hide_window = true;
+        plan.end_now = true;
+        return plan;
+    }
     book_handoff_step(input);
     post_open_reports();
     connection_timers(now);

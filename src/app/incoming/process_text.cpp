@@ -15,7 +15,8 @@ void ClientApp::process_text(std::string message, double now) {
     const std::string_view view(message);
     if (view.starts_with("&CMD")) {
         const std::string_view json = view.substr(4);
-        auto command = proto::read_cmd_msg(json);
+        auto command = proto::read_cmd_msg(json, [this] { return platform.shell && platform.shell->close_asked(); });
+        if (!command && command.error() == proto::kReadingStopped) return;
         if (!command) {
             log_error("&CMD illisible : {} — {}", log_excerpt(command.error()), log_excerpt(json));
             return;

@@ -30,6 +30,9 @@ struct FramePlan {
     // Enter pressed this frame (the toolkit still receives it).
     bool enter = false;
     bool hide_window = false;
+    // The close is known before the panels: the frame ends there, and the
+    // loop with it, whatever the server has sent meanwhile.
+    bool end_now = false;
     // The journal window just closed: the input field takes the focus back.
     bool focus_input = false;
     // The journal window's find field closed: its text takes the keyboard back.

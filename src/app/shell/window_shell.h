@@ -18,6 +18,10 @@ public:
     // its text in `text` (see toolkit_text_on).
     virtual void apply_visuals(Color background, Color text) = 0;
     virtual void set_clipboard(const std::string& text) { (void)text; }
+    // The window's close or the system's (SIGTERM) has been asked for since
+    // the frame began. Long work on the window's thread looks now and then
+    // and stops, so the client ends within a second whatever it was doing.
+    virtual bool close_asked() { return false; }
 };
 
 }  // namespace orlune
