@@ -75,13 +75,13 @@ public:
                 std::shared_ptr<EventQueue> channel)
         requires(!kTls)
         : url_(std::move(url)), options_(options), channel_(std::move(channel)), ioc_(ioc), resolver_(ioc),
-          close_timer_(ioc), ws_(ioc) {}
+          close_timer_(ioc), gather_timer_(ioc), ws_(ioc) {}
 
     SessionImpl(net::io_context& ioc, ssl::context& tls, WsUrl url, WsOptions options,
                 std::shared_ptr<EventQueue> channel)
         requires kTls
         : url_(std::move(url)), options_(options), channel_(std::move(channel)), ioc_(ioc), resolver_(ioc),
-          close_timer_(ioc), ws_(ioc, tls) {}
+          close_timer_(ioc), gather_timer_(ioc), ws_(ioc, tls) {}
 
     void start() override {
         resolver_.async_resolve(url_.host, url_.port,
@@ -200,15 +200,58 @@ private:
             // A full queue stops the reading; the server then waits on TCP.
             // With no read pending the loop would run out of work and end, so
             // it is kept alive until the reading resumes.
-            if (!channel_->has_room_or(resume_reading())) {
+            if (channel_->room() == 0 && !channel_->has_room_or(resume_reading())) {
                 held_.emplace(ioc_.get_executor());
                 return;
             }
             if (!more) break;
         }
+        if (gather()) return;
         ws_.async_read(buffer_, [self = this->shared_from_this()](error_code ec, std::size_t) {
             self->on_read(ec);
         });
+    }
+
+    // Lines that come one TCP segment each would cost a read, a hand-over
+    // and a wait on the socket apiece. While the window is due to drain what
+    // it has, they would only join that drain: they are left in the socket
+    // and read together once it drained. Bytes already waiting are read at
+    // once, so a flood goes at full speed. A window that is late to drain is
+    // not waited for again until it has drained: the queue is there for it.
+    bool gather() {
+        if (late_ || !channel_->awaiting_drain() || bytes_waiting()) return false;
+        auto self = this->shared_from_this();
+        if (!channel_->call_after_drain([self] {
+                net::post(self->ioc_, [self] {
+                    self->late_ = false;
+                    self->end_gather();
+                });
+            })) {
+            return false;
+        }
+        gathering_ = true;
+        gather_timer_.expires_after(options_.longest_gather);
+        gather_timer_.async_wait([self](error_code ec) {
+            if (ec) return;
+            self->late_ = true;
+            self->end_gather();
+        });
+        return true;
+    }
+
+    void end_gather() {
+        if (!gathering_) return;
+        gathering_ = false;
+        gather_timer_.cancel();
+        if (!done_) read_next();
+    }
+
+    bool bytes_waiting() {
+        if (ws_.next_layer().buffered_size() > 0) return true;
+        error_code ec;
+        if (beast::get_lowest_layer(ws_).socket().available(ec) > 0 || ec) return true;
+        if constexpr (kTls) return SSL_has_pending(ws_.next_layer().next_layer().native_handle()) == 1;
+        return false;
     }
 
     // Adds the buffered plain frames to the pack while it weighs less than
@@ -271,6 +314,7 @@ private:
     void close_socket() {
         resolver_.cancel();
         close_timer_.cancel();
+        gather_timer_.cancel();
         beast::get_lowest_layer(ws_).close();
         // Once dropped, nothing is left to wait for, not even the stream's
         // own time-outs: the loop ends and the thread with it.
@@ -283,6 +327,7 @@ private:
     net::io_context& ioc_;
     tcp::resolver resolver_;
     net::steady_timer close_timer_;
+    net::steady_timer gather_timer_;
     websocket::stream<Layered> ws_;
     beast::flat_buffer buffer_;
     MessagePack pack_;  // messages on their way to the queue
@@ -291,6 +336,8 @@ private:
     bool open_ = false;
     bool writing_ = false;
     bool closing_ = false;
+    bool gathering_ = false;  // waiting for the window's drain, no read pending
+    bool late_ = false;       // the window did not drain in time, and has not since
     bool done_ = false;  // no further event is delivered
     bool shut_ = false;
 };
