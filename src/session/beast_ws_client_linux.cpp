@@ -55,6 +55,10 @@ constexpr auto kSetupTimeout = std::chrono::seconds(30);
 constexpr std::size_t kKeptBuffer = 1024 * 1024;
 // Messages handed over at once: one lock and one wake-up for all of them.
 constexpr std::size_t kGroupBytes = 256 * 1024;
+// While the reader gathers, the socket wakes its thread only once this much
+// waits (or on its end, an error, or memory pressure): otherwise every
+// segment would still wake it, to find no read to do.
+constexpr int kGatherWakeBytes = 64 * 1024;
 
 // Everything below runs on the connection's own thread.
 class Session {
@@ -230,6 +234,7 @@ private:
             return false;
         }
         gathering_ = true;
+        set_wake_level(kGatherWakeBytes);
         gather_timer_.expires_after(options_.longest_gather);
         gather_timer_.async_wait([self](error_code ec) {
             if (ec) return;
@@ -243,7 +248,13 @@ private:
         if (!gathering_) return;
         gathering_ = false;
         gather_timer_.cancel();
+        set_wake_level(1);
         if (!done_) read_next();
+    }
+
+    void set_wake_level(int bytes) {
+        error_code ec;
+        beast::get_lowest_layer(ws_).socket().set_option(net::socket_base::receive_low_watermark(bytes), ec);
     }
 
     bool bytes_waiting() {
