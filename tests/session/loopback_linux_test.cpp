@@ -297,11 +297,11 @@ TEST_F(Client, LinesThatTrickleInWhileTheWindowIsDueGoOverTogetherAfterItsDrain)
     while (*o.wakes == before && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(1ms);
     // Time for the server to send the others, and for a reader to take them.
     std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(*o.wakes, before + 1);  // read first: the drain lets the reader go on
     std::vector<session::WsEvent> first;
     o.connection.receiver->drain(first);
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0].data, "g1");
-    EXPECT_EQ(*o.wakes, before + 1);
 
     const auto rest = events_until_end(*o.connection.receiver, count - 1);
     ASSERT_EQ(rest.size(), static_cast<std::size_t>(count - 1));
