@@ -10,6 +10,8 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <imstb_truetype.h>
 
+#include "app/banner/banner_layout.h"
+#include "app/banner/crescent_mask.h"
 #include "app/incoming/theme_limits.h"
 #include "embedded_assets.h"
 
@@ -121,6 +123,67 @@ private:
     std::vector<SlotGlyph> glyphs_;
 };
 
+// The night's crescent in the icons font, in the sun's glyph box: the
+// three time-of-day icons then share one size and weight.
+class IconCrescent {
+public:
+    void reserve(ImFont* icons, std::span<const unsigned char> face, float size) {
+        if (!icons || face.empty()) return;
+        stbtt_fontinfo info;
+        if (!stbtt_InitFont(&info, face.data(), stbtt_GetFontOffsetForIndex(face.data(), 0))) return;
+        const int sun = stbtt_FindGlyphIndex(&info, static_cast<int>(kSunIcon));
+        if (sun == 0) return;
+        const float scale = stbtt_ScaleForPixelHeight(&info, size);
+        int x0 = 0;
+        int y0 = 0;
+        int x1 = 0;
+        int y1 = 0;
+        stbtt_GetGlyphBitmapBox(&info, sun, scale, scale, &x0, &y0, &x1, &y1);
+        if (x1 <= x0 || y1 <= y0) return;
+        int advance = 0;
+        int bearing = 0;
+        stbtt_GetGlyphHMetrics(&info, sun, &advance, &bearing);
+        // The place is the sun's, copied once the atlas is built.
+        rect_ = ImGui::GetIO().Fonts->AddCustomRectFontGlyph(icons, kCrescentMoonSlot, x1 - x0, y1 - y0,
+                                                             static_cast<float>(advance) * scale);
+        font_ = icons;
+    }
+
+    void rasterise() {
+        if (!font_ || rect_ < 0) return;
+        ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+        const ImFontGlyph* sun = font_->FindGlyphNoFallback(static_cast<ImWchar>(kSunIcon));
+        auto* moon = const_cast<ImFontGlyph*>(font_->FindGlyphNoFallback(kCrescentMoonSlot));
+        const ImFontAtlasCustomRect* rect = atlas->GetCustomRectByIndex(rect_);
+        if (!sun || !moon || !rect || !rect->IsPacked()) return;
+        moon->X0 = sun->X0;
+        moon->Y0 = sun->Y0;
+        moon->X1 = sun->X1;
+        moon->Y1 = sun->Y1;
+        moon->AdvanceX = sun->AdvanceX;
+        // Text is measured from a table of advances built with the font. It
+        // is patched, not rebuilt: a rebuild hides the font's fallback
+        // glyph, which in the icons font is this one.
+        if (kCrescentMoonSlot < font_->IndexAdvanceX.Size) font_->IndexAdvanceX[kCrescentMoonSlot] = sun->AdvanceX;
+        unsigned char* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        atlas->GetTexDataAsRGBA32(&pixels, &width, &height);
+        const GlyphMask mask = crescent_mask(rect->Width, rect->Height);
+        for (int y = 0; y < rect->Height; ++y) {
+            for (int x = 0; x < rect->Width; ++x) {
+                unsigned char* p = pixels + (static_cast<std::size_t>(rect->Y + y) * width + rect->X + x) * 4;
+                p[0] = p[1] = p[2] = 255;
+                p[3] = mask.at(x, y);
+            }
+        }
+    }
+
+private:
+    ImFont* font_ = nullptr;
+    int rect_ = -1;
+};
+
 // A family: its own face, then the symbols face for what it lacks.
 ImFont* add_family(std::span<const unsigned char> face, float size, WideSymbols& wide) {
     ImFont* font = add_font(face, size, kTextRanges, false);
@@ -143,10 +206,13 @@ GuiFonts build_font_atlas(float font_size) {
     fonts.proportional_large = add_family(assets::dejavu_sans(), size * 1.5f, wide);
     fonts.mono_large = add_family(assets::dejavu_sans_mono(), size * 1.5f, wide);
     fonts.icons = add_font(assets::rpg_awesome(), size, kIconRanges, false);
+    IconCrescent crescent;
+    crescent.reserve(fonts.icons, assets::rpg_awesome(), size);
     if (!fonts.proportional) fonts.proportional = atlas->AddFontDefault();
     if (!fonts.mono) fonts.mono = fonts.proportional;
     atlas->Build();
     wide.rasterise();
+    crescent.rasterise();
     return fonts;
 }
 

@@ -175,7 +175,7 @@ TEST(BannerClock, TextAndDayPhaseIcon) {
         {"day", DayPhaseIcon{0xEABD, FontFamily::Icons, Color{255, 186, 25, 255}}},
         {"dawn", DayPhaseIcon{0xEABE, FontFamily::Icons, Color{252, 152, 3, 255}}},
         {"dusk", DayPhaseIcon{0xEABE, FontFamily::Icons, Color{252, 152, 3, 255}}},
-        {"night", DayPhaseIcon{0x1F319, FontFamily::Monospace, Color{192, 200, 208, 255}}},
+        {"night", DayPhaseIcon{0x1F319, FontFamily::Icons, Color{192, 200, 208, 255}}},
         {"Day", std::nullopt},
         {"", std::nullopt},
         {"eclipse", std::nullopt},

@@ -57,6 +57,39 @@ TEST(AlarmBanner, TopQuarterLessTheMarginsAndRoomForTheMessages) {
     EXPECT_FLOAT_EQ(alarm_messages_height(30.0f, 15.0f), 20.0f);
 }
 
+// At 800×600 the messages had 54 points for two lines of 27 and a gap of
+// 4: the second line showed cut through its middle.
+TEST(AlarmBanner, TheMessagesShowWholeLinesOnly) {
+    struct Case {
+        float height, row, spacing, shown;
+    };
+    const Case cases[] = {
+        {54, 27, 4, 27},   // 800×600: one line, not one and nine tenths
+        {58, 27, 4, 58},   // two lines and their gap, exactly
+        {104, 27, 4, 89},  // 1280×800: three lines
+        {20, 27, 4, 20},   // not one line's room: all of it, still scrollable
+        {27, 27, 0, 27},
+        {60, 0, 4, 60},    // nothing measured: unchanged
+    };
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(whole_message_rows(c.height, c.row, c.spacing), c.shown) << c.height;
+    }
+}
+
+// Under the title at fs 15 (21 points and a gap of 4), with the stop
+// button of 33 points below.
+TEST(AlarmBanner, TheMessagesTakeTheRoomAboveTheButton) {
+    struct Case {
+        float available, shown;
+    };
+    const Case cases[] = {
+        {126.0f - 25.0f, 58.0f},  // 800×600: both alarms of two, whole
+        {176.0f - 25.0f, 89.0f},  // 1280×800: three
+        {40.0f, 20.0f},           // the banner's least: not one line's room
+    };
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(alarm_messages_area(c.available, 15.0f, 33.0f, 4.0f), c.shown);
+}
+
 TEST(AlarmBanner, StoppingSendsOneStopForEveryAlarmAndTheServersOffSendsNothing) {
     Harness h;
     for (const char* title : {"a", "b", "c"}) {

@@ -56,4 +56,16 @@ AlarmBannerSize alarm_banner_size(float window_width, float window_height) {
 
 float alarm_messages_height(float available, float fs) { return std::max(20.0f, available - 2.6f * fs - 8.0f); }
 
+float alarm_messages_area(float available, float fs, float button, float spacing) {
+    const float room = std::max(alarm_messages_height(available, fs), available - button - spacing);
+    return whole_message_rows(room, 1.8f * fs, spacing);
+}
+
+float whole_message_rows(float height, float row, float spacing) {
+    if (row <= 0.0f || height < row) return height;
+    const float step = row + std::max(spacing, 0.0f);
+    const float rows = std::floor((height + step - row) / step);
+    return rows * step - (step - row);
+}
+
 }  // namespace orlune

@@ -45,5 +45,13 @@ AlarmBannerSize alarm_banner_size(float window_width, float window_height);
 
 // Height of the messages' scroll area, from the height left under the title.
 float alarm_messages_height(float available, float fs);
+// The messages' area as drawn: the room above the stop button (button:
+// its height, spacing: the gap between items), no less than
+// alarm_messages_height, cut down to whole rows of 1.8 fs.
+float alarm_messages_area(float available, float fs, float button, float spacing);
+// A height cut down to whole message rows (row: one line of a message,
+// spacing: the gap between two), so that no line shows cut in half; all of
+// it when not even one row fits.
+float whole_message_rows(float height, float row, float spacing);
 
 }  // namespace orlune

@@ -66,7 +66,8 @@ bool draw_alarm_banner(ClientApp& app, const FramePlan& plan, GuiFrame& gui) {
 
     const float button_height = std::max(2.2f * fs, fs * 1.2f + 8.0f);
     const float used = ImGui::GetCursorScreenPos().y - origin.y;
-    const float list_height = alarm_messages_height(size.content_height - used, fs);
+    const float list_height =
+        alarm_messages_area(size.content_height - used, fs, button_height, ImGui::GetStyle().ItemSpacing.y);
     ImGui::BeginChild("##messages", ImVec2(size.content_width, list_height), false);
     // Redrawn every 50 ms: only the messages in sight are laid out, each at
     // most a screenful; the others keep a line's room until scrolled to.

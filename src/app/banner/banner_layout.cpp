@@ -47,9 +47,9 @@ double seconds_to_next_minute(double second) {
 }
 
 std::optional<DayPhaseIcon> day_phase_icon(std::string_view cycle) {
-    if (cycle == "day") return DayPhaseIcon{0xEABD, FontFamily::Icons, Color{255, 186, 25, 255}};
-    if (cycle == "dawn" || cycle == "dusk") return DayPhaseIcon{0xEABE, FontFamily::Icons, Color{252, 152, 3, 255}};
-    if (cycle == "night") return DayPhaseIcon{0x1F319, FontFamily::Monospace, Color{192, 200, 208, 255}};
+    if (cycle == "day") return DayPhaseIcon{kSunIcon, FontFamily::Icons, Color{255, 186, 25, 255}};
+    if (cycle == "dawn" || cycle == "dusk") return DayPhaseIcon{kRisingSunIcon, FontFamily::Icons, Color{252, 152, 3, 255}};
+    if (cycle == "night") return DayPhaseIcon{kCrescentIcon, FontFamily::Icons, Color{192, 200, 208, 255}};
     return std::nullopt;
 }
 

@@ -21,10 +21,14 @@ inline constexpr const char* kDisconnectText = "‹ Déconnexion";
 inline constexpr float kExpandedFrom = 0.02f;
 
 // The game's name in block letters: two cells a letter, rows of one length.
+// Every letter runs from the middle of the first row to the middle of the
+// last, as the corners do: a stem that starts or ends a letter is a half
+// stroke (╻ ╹), since a full one would reach the row's edge and stand half
+// a row above or below its neighbours.
 inline constexpr std::array<std::string_view, 3> kLogoRows = {
-    "┏┓ ┏┓ ┃  ┃┃ ┏┓ ┏╸",
+    "┏┓ ┏┓ ╻  ╻╻ ┏┓ ┏╸",
     "┃┃ ┣┛ ┃  ┃┃ ┃┃ ┣╸",
-    "┗┛ ┃┗ ┗╸ ┗┛ ┃┃ ┗╸",
+    "┗┛ ╹┗ ┗╸ ┗┛ ╹╹ ┗╸",
 };
 
 // Logo font size: grows with the expansion, stays within nine tenths of the
@@ -72,6 +76,12 @@ std::string local_clock_text(int hour, int minute);
 std::string hour_minute_text(int hour, int minute);
 // Seconds until the clock's next minute, from the seconds into this one.
 double seconds_to_next_minute(double second);
+
+// The time-of-day icons. The crescent is drawn into the icons font, in
+// the sun's glyph box, as the icon font has none.
+inline constexpr char32_t kSunIcon = 0xEABD;
+inline constexpr char32_t kRisingSunIcon = 0xEABE;
+inline constexpr char32_t kCrescentIcon = 0x1F319;
 
 // The time-of-day icon for the world's `cycle`.
 struct DayPhaseIcon {

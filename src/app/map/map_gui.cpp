@@ -5,12 +5,14 @@
 #include <numbers>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include <imgui.h>
 
 #include "app/client_app.h"
 #include "app/gui/gui_fonts.h"
 #include "app/gui/gui_frame.h"
+#include "app/map/map_header.h"
 #include "app/map/map_scene.h"
 #include "app/map/map_scene_cache.h"
 
@@ -59,11 +61,14 @@ void paint(ImDrawList& dl, const MapShape& shape, Place im) {
 
 // A header button as wide as the wider of its two labels, so that the
 // buttons after it never move when it changes; in the tree under the map.
-bool header_button(GuiFrame& gui, std::uint64_t group, int index, const char* label, const char* other) {
+float header_button_width(const char* label, const char* other) {
     const float pad = 2.0f * ImGui::GetStyle().FramePadding.x;
-    const float width = std::max(ImGui::CalcTextSize(label).x, ImGui::CalcTextSize(other).x) + pad;
+    return std::ceil(std::max(ImGui::CalcTextSize(label).x, ImGui::CalcTextSize(other).x) + pad);
+}
+
+bool header_button(GuiFrame& gui, std::uint64_t group, int index, const char* label, const char* other) {
     const std::string id = std::string(label) + "##carte" + std::to_string(index);
-    const bool clicked = ImGui::Button(id.c_str(), ImVec2(std::ceil(width), 0.0f));
+    const bool clicked = ImGui::Button(id.c_str(), ImVec2(header_button_width(label, other), 0.0f));
     A11yNode node = a11y_node(a11y_id("carte_bouton", static_cast<std::uint64_t>(index)), group, A11yRole::Button,
                               label);
     const ImVec2 min = ImGui::GetItemRectMin();
@@ -84,16 +89,25 @@ bool draw_map(ClientApp& app, GuiFrame& gui) {
     const ImVec2 region = ImGui::GetContentRegionAvail();
     node.bounds = {top.x, top.y, region.x, region.y};
     gui.tree.add(std::move(node));
-    if (header_button(gui, group, 0, "Rot -", "Rot -")) map.rotation = rotated_left(map.rotation);
-    ImGui::SameLine();
-    if (header_button(gui, group, 1, "Rot +", "Rot +")) map.rotation = rotated_right(map.rotation);
-    ImGui::SameLine();
-    if (header_button(gui, group, 2, colour_mode_label(map.markers), colour_mode_label(!map.markers))) {
-        map.markers = !map.markers;
+    const char* labels[4][2] = {
+        {"Rot -", "Rot -"},
+        {"Rot +", "Rot +"},
+        {colour_mode_label(map.markers), colour_mode_label(!map.markers)},
+        {dock_label(app.map_floating), dock_label(!app.map_floating)},
+    };
+    std::vector<float> widths;
+    for (const auto& pair : labels) widths.push_back(header_button_width(pair[0], pair[1]));
+    const std::vector<int> rows = header_button_rows(widths, ImGui::GetStyle().ItemSpacing.x, region.x);
+    bool clicked[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0 && rows[i] == rows[i - 1]) ImGui::SameLine();
+        clicked[i] = header_button(gui, group, i, labels[i][0], labels[i][1]);
+        if (i == 3 && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", dock_tooltip(app.map_floating));
     }
-    ImGui::SameLine();
-    const bool dock = header_button(gui, group, 3, dock_label(app.map_floating), dock_label(!app.map_floating));
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", dock_tooltip(app.map_floating));
+    if (clicked[0]) map.rotation = rotated_left(map.rotation);
+    if (clicked[1]) map.rotation = rotated_right(map.rotation);
+    if (clicked[2]) map.markers = !map.markers;
+    const bool dock = clicked[3];
 
     // The scene takes the rest of the area; it only senses the pointer.
     const ImVec2 at = ImGui::GetCursorScreenPos();
