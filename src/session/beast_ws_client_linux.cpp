@@ -105,6 +105,8 @@ public:
         if (shut_) return;
         shut_ = true;
         done_ = true;  // nobody reads the events any more
+        // The close's own reads must be woken by the server's answer.
+        if (gathering_) set_wake_level(1);
         if (open_ && !writing_ && !closing_) {
             closing_ = true;
             close_timer_.expires_after(kCloseGrace);
