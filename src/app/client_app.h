@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/a11y/a11y_text_style.h"
 #include "app/model/book_data.h"
 #include "app/model/color.h"
 #include "app/model/completion.h"
@@ -169,6 +170,8 @@ public:
     // ---- Journal ---------------------------------------------------------
     std::deque<Entry> journal;
     std::optional<std::string> journal_window_text;
+    // The look of the window's text, from the review lines' own.
+    A11yStyleRuns journal_window_styles;
     bool journal_window_opening = false;
     // Ctrl+F in the journal window; gone when the window closes.
     std::optional<JournalFindState> journal_find;
@@ -203,6 +206,9 @@ public:
     std::vector<std::string> announcements;
     std::optional<std::string> status_announcement;
     std::vector<std::string> review_lines;
+    // The look of each review line as the journal shows it, beside it; none
+    // for a line whose look is not known (an earlier run's, an alarm's).
+    std::vector<A11yStyleRuns> review_styles;
     std::size_t review_pos = 0;
     QuickRecall quick_recall;
     std::uint64_t missed_while_away = 0;
@@ -343,7 +349,7 @@ public:
     void review_unspoken(std::vector<SpeechItem> items);
     // Called as a session ends, before its texts are wiped.
     void speak_before_session_ends();
-    void add_review_lines(std::vector<std::string> lines);
+    void add_review_lines(std::vector<std::string> lines, std::vector<A11yStyleRuns> styles = {});
     // Ctrl+F1: the client's own keys, read at once.
     void speak_key_help();
 };

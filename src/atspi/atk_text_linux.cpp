@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "app/a11y/a11y_text_style.h"
 #include "app/a11y/a11y_text_units.h"
 #include "atspi/atspi_linux.h"
 #include "common/text.h"
@@ -105,15 +106,36 @@ gchar* text_selection(AtkText* obj, gint selection, gint* start, gint* end) {
     return slice(text_of(*node), span->first, span->second);
 }
 
-// The text has one look throughout: a single run over the whole text.
-// Screen readers split a line at run boundaries, so a run must cover what
-// they read; an empty range would leave every line silent.
+std::string rgb(Color c) {
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+}
+
+// The look of the span around `offset`, in ATK's names and forms, which
+// screen readers read out ("fg-color" as "r,g,b"). A text of unknown look
+// is one run over the whole text: screen readers split a line at run
+// boundaries, so a run must cover what they read; an empty range would
+// leave every line silent.
 AtkAttributeSet* text_run_attributes(AtkText* obj, gint offset, gint* start, gint* end) {
     const gint count = text_char_count(obj);
     *start = 0;
     *end = count;
-    if (offset < 0 || offset > count) *start = *end = std::clamp(offset, 0, count);
-    return nullptr;
+    if (offset < 0 || offset > count) {
+        *start = *end = std::clamp(offset, 0, count);
+        return nullptr;
+    }
+    const A11yNode* node = node_of(obj);
+    if (!node || node->style_runs.empty()) return nullptr;
+    const auto span =
+        a11y_style_at(node->style_runs, static_cast<std::size_t>(offset), static_cast<std::size_t>(count));
+    *start = static_cast<gint>(span.start);
+    *end = static_cast<gint>(span.end);
+    if (!span.style) return nullptr;
+    AtkAttributeSet* set = nullptr;
+    set = add_attribute(set, "fg-color", rgb(span.style->foreground).c_str());
+    if (span.style->background) set = add_attribute(set, "bg-color", rgb(*span.style->background).c_str());
+    if (span.style->italic) set = add_attribute(set, "style", "italic");
+    if (span.style->strikethrough) set = add_attribute(set, "strikethrough", "true");
+    return set;
 }
 
 AtkAttributeSet* text_default_attributes(AtkText*) { return add_attribute(nullptr, "language", "fr"); }

@@ -59,7 +59,13 @@ std::optional<KeyEvent> x_key_event(const SDL_Event& e) {
     return key;
 }
 
-std::string key_log_name(const KeyEvent& key) { return key.types_character ? "caractère" : key.text; }
+std::string key_log_name(const KeyEvent& key) {
+    // With Ctrl held a letter types a control code, yet its key still is a
+    // character's: Latin-1 and Unicode key symbols are never named.
+    const bool character_key =
+        (key.keysym >= 0x20 && key.keysym <= 0xff && key.keysym != 0x7f) || key.keysym >= 0x1000100;
+    return key.types_character || character_key ? "caractère" : key.text;
+}
 
 bool tell_key_listeners(const KeyEvent& key) {
     AtkKeyEventStruct event{};

@@ -66,5 +66,41 @@ TEST(JournalWindowKeys, WordJumpsOnlyWhenTheTextHasTheFocus) {
     EXPECT_FALSE(input.keys[3].consumed);
 }
 
+TEST(JournalWindowKeys, TheWindowsTextKeepsTheLookOfEachLineAsTheJournalShowsIt) {
+    ClientApp app(Platform{});
+    app.in_game = true;
+    app.review_lines = {"Fin de la dernière partie"};  // from the last run: look unknown
+    app.speech_queue.push_back({false, "Il pleut.\n  &CLR[#ffff00]Été&ECL et gris"});
+    app.speech_queue.push_back({false, "&CLR[#80c0ff|it:1]bleu&ECL"});
+    app.speak_queued_text(false);
+    FrameInput input;
+    FramePlan plan;
+    input.keys = {press(Key::F6)};
+    app.journal_window_keys(input, plan);
+    ASSERT_EQ(app.journal_window_text, "Fin de la dernière partie\nIl pleut.\nÉté et gris\nbleu");
+    const auto look = [](Color fg, bool italic = false) { return A11yTextStyle{fg, std::nullopt, italic, false}; };
+    const Color plain = app.foreground_color;
+    EXPECT_EQ(app.journal_window_styles, (A11yStyleRuns{{26, 35, look(plain)},
+                                                        {36, 39, look(Color{255, 255, 0, 255})},
+                                                        {39, 47, look(plain)},
+                                                        {48, 52, look(Color{128, 192, 255, 255}, true)}}));
+    input.keys = {press(Key::F6)};
+    app.journal_window_keys(input, plan);
+    EXPECT_TRUE(app.journal_window_styles.empty());
+}
+
+TEST(JournalWindowKeys, ALineOfTooManyLooksKeepsNoneAndTheNextKeepsItsOwn) {
+    ClientApp app(Platform{});
+    app.in_game = true;
+    std::string speckled;
+    for (int i = 0; i < 200; ++i) speckled += "&CLR[#ffff00]x&ECL ";  // 400 runs
+    app.speech_queue.push_back({false, speckled + "\n&CLR[#ffff00]or&ECL"});
+    app.speak_queued_text(false);
+    ASSERT_EQ(app.review_styles.size(), 2u);
+    EXPECT_TRUE(app.review_styles[0].empty());
+    EXPECT_EQ(app.review_styles[1],
+              (A11yStyleRuns{{0, 2, A11yTextStyle{Color{255, 255, 0, 255}, std::nullopt, false, false}}}));
+}
+
 }  // namespace
 }  // namespace orlune

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,30 @@ TEST(JournalLayoutCache, LineMeasuresAreTakenOncePerEntry) {
     const auto from_journal = centered_margins(journal, 500, 200, 10, 10);
     EXPECT_FLOAT_EQ(from_measures.left, from_journal.left);
     EXPECT_FLOAT_EQ(from_measures.top, from_journal.top);
+}
+
+TEST(JournalLayoutCache, AnEntryKeepsItsSerialWhileOlderOnesLeaveAndNoSerialIsGivenTwice) {
+    std::deque<Entry> journal = {TextEntry{"a"}, TextEntry{"b"}, TextEntry{"c"}};
+    JournalLayoutCache cache;
+    cache.follow(journal);
+    const std::set<std::uint64_t> first = {cache.serial(0), cache.serial(1), cache.serial(2)};
+    ASSERT_EQ(first.size(), 3u);
+    const auto b = cache.serial(1);
+    const auto c = cache.serial(2);
+
+    // The journal is full: the oldest leaves as a new one comes.
+    journal.pop_front();
+    journal.push_back(TextEntry{"d"});
+    cache.follow(journal);
+    EXPECT_EQ(cache.serial(0), b);
+    EXPECT_EQ(cache.serial(1), c);
+    EXPECT_FALSE(first.count(cache.serial(2)));
+
+    const auto d = cache.serial(2);
+    journal.clear();
+    journal.push_back(TextEntry{"e"});
+    cache.follow(journal);
+    EXPECT_FALSE(first.count(cache.serial(0)) || cache.serial(0) == d);
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ def main():
         assert x_window, "no client window: " + client.log()
         print(f"Orca and the client ready after {time.monotonic() - started:.1f} s")
 
-        figures = {"latencies": [], "heard": 0}
+        figures = {"latencies": [], "from_enter": [], "heard": 0}
 
         def orca_said(needle, since, timeout=15):
             """The time Orca spoke a text holding needle, from a mark on."""
@@ -209,10 +209,19 @@ def main():
             xdotool("key", "Return")
             return since, sent
 
+        def enter_seen(since):
+            """When Orca had the Enter key: under load Orca itself takes up
+            to half a second per key."""
+            got = wait_for(lambda: next((orca.times[since + i] for i, line in enumerate(orca.lines[since:])
+                                         if "keyval_name=(Return)" in line), None), 15)
+            assert got, "Orca never had the Enter key"
+            return got
+
         def replied(line, reply):
             """A command's reply is spoken by Orca, once, and its latency kept."""
             since, sent = command(line)
             at = orca_said(reply, since)
+            figures["from_enter"].append(at - enter_seen(since))
             time.sleep(0.5)
             assert orca_count(reply, since) == 1, orca.said(since)
             figures["latencies"].append(at - sent)
@@ -271,21 +280,25 @@ def main():
             xdotool("key", "Control_L")
             since, sent = command("dire quatre")
             reply = "Vous dites : « quatre »"
-            # Under load Orca itself takes up to half a second per key; the
-            # reply is timed from the moment Orca had the Enter key.
-            got_enter = wait_for(lambda: next((orca.times[since + i] for i, line in enumerate(orca.lines[since:])
-                                               if "keyval_name=(Return)" in line), None), 15)
-            assert got_enter, "Orca never had the Enter key"
+            # The reply is timed from the moment Orca had the Enter key.
+            got_enter = enter_seen(since)
             spoken = orca_said(reply, since)
             heard(reply)
+            # The reply's entry joins a full journal: the screen reader hears
+            # of one node added, not of every entry renamed.
+            time.sleep(0.5)
+            renamed = sum(1 for line in orca.lines[since:]
+                          if "EVENT MANAGER: object:property-change:accessible-name for" in line)
+            assert renamed < 10, f"the reply's journal entry renamed {renamed} nodes"
             figures["burst_reply"] = spoken - got_enter
             figures["burst_reply_from_typing"] = spoken - sent
             print(f"burst spoken {figures['burst_before_key']:.1f} s before the key; the next reply spoken "
                   f"{figures['burst_reply']:.2f} s after Orca had Enter ({figures['burst_reply_from_typing']:.2f} s "
                   "after it was typed)")
-            # 1 s on a quiet machine; Orca still works through the journal
-            # view's own tree events of the burst, seconds more under load.
-            assert figures["burst_reply"] <= 5.0, f"the reply waited behind the burst: {voice.heard()[-300:]}"
+            # Heard within two seconds: the burst left Orca nothing to work
+            # through, and the reply's own entry in the journal adds one node
+            # rather than renaming the hundred before it.
+            assert figures["burst_reply"] <= 2.0, f"the reply waited behind the burst: {voice.heard()[-300:]}"
             after = ascii(voice.heard()).split(ascii(reply), 1)[1]
             assert "Rafale" not in after, f"the burst went on after the key: {after[:300]}"
             figures["heard"] += 1
@@ -313,6 +326,23 @@ def main():
         def journal_window():
             since = key("F6")
             orca_said("Journal — F6 ou Échap pour revenir à la saisie", since)
+            since = key("Escape")
+            orca_said("Saisie :", since)
+
+        def insert_f_reads_a_colour():
+            # The help's title is drawn in its own colour: found in the journal
+            # window, Orca's "read attributes" names it.
+            since = key("F6")
+            orca_said("Journal des messages", since)
+            since = key("ctrl+f")
+            orca_said("Rechercher dans le journal", since)
+            xdotool("type", "--delay", "40", "Commandes du monde")
+            since = key("Return")
+            orca_said("Commandes du monde de démonstration", since)
+            since = key("Escape")
+            orca_said("Journal des messages", since)
+            since = key("Insert+f")
+            orca_said("foreground color: medium aquamarine", since)
             since = key("Escape")
             orca_said("Saisie :", since)
 
@@ -347,6 +377,7 @@ def main():
             ("a burst cut by a key", burst_cut_by_a_key),
             ("an urgent text", urgent_text),
             ("the journal window", journal_window),
+            ("Insert+F reads a colour", insert_f_reads_a_colour),
             ("the keypad stays with Orca", keypad_stays_with_orca),
             ("three alarms at once", three_alarms),
         ]
@@ -364,10 +395,12 @@ def main():
         assert PASSWORD not in voice.heard(), "the password was heard"
 
         lat = sorted(figures["latencies"])
+        orca_lat = sorted(figures["from_enter"])
         print(f"session played in {time.monotonic() - started:.1f} s")
-        print(f"texts heard through Orca: {figures['heard']}; command latency median {lat[len(lat) // 2]:.2f} s, "
-              f"max {lat[-1]:.2f} s; burst spoken {figures['burst_before_key']:.1f} s before the key, "
-              f"next reply heard {figures['burst_reply']:.2f} s after Enter")
+        print(f"texts heard through Orca: {figures['heard']}, each once; command latency median "
+              f"{lat[len(lat) // 2]:.2f} s, max {lat[-1]:.2f} s from Enter typed (median {orca_lat[len(orca_lat) // 2]:.2f} s, "
+              f"max {orca_lat[-1]:.2f} s from Orca having it); burst spoken {figures['burst_before_key']:.1f} s before "
+              f"the key, next reply heard {figures['burst_reply']:.2f} s after Enter")
         return 0
     except AssertionError:
         if orca:

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/a11y/a11y_text_style.h"
+
 namespace orlune {
 
 enum class A11yRole { Window, Group, Label, Button, TextInput, MultilineText, TextRun, List, ListItem };
@@ -53,6 +55,9 @@ struct A11yNode {
     // and the lengths in characters of its words.
     std::vector<std::uint8_t> character_lengths;
     std::vector<std::uint8_t> word_lengths;
+    // The look of `value`'s spans (colours, italics, strike-through), for a
+    // screen reader's "read attributes"; none where nothing is known.
+    A11yStyleRuns style_runs;
     bool operator==(const A11yNode&) const = default;
 };
 

@@ -56,12 +56,20 @@ void ClientApp::journal_window_keys(FrameInput& input, FramePlan& plan) {
     const bool escape = open && alarms.empty() && input.take_press({Key::Escape});
     if (open && (f6 || escape)) {
         journal_window_text.reset();
+        journal_window_styles.clear();
         journal_find.reset();
         plan.focus_input = true;
         return;
     }
     if (!open && f6 && !review_lines.empty()) {
         journal_window_text = join(review_lines, "\n");
+        journal_window_styles.clear();
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < review_lines.size(); ++i) {
+            const std::size_t length = char_count(review_lines[i]);
+            if (i < review_styles.size()) a11y_append_runs(review_styles[i], 0, length, at, journal_window_styles);
+            at += length + 1;
+        }
         journal_window_opening = true;
         return;
     }

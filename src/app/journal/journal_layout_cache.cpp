@@ -47,7 +47,7 @@ void JournalLayoutCache::follow(const std::deque<Entry>& journal) {
             continue;
         }
         next = records_.size();
-        kept.push_back(Record{&entry, print, std::nullopt, std::nullopt, std::nullopt, AnimKept{}});
+        kept.push_back(Record{&entry, print, std::nullopt, std::nullopt, std::nullopt, AnimKept{}, next_serial_++});
     }
     records_ = std::move(kept);
 }

@@ -61,6 +61,12 @@ public:
         return *r.laid_out;
     }
 
+    // A number the entry keeps while it stays in the journal and no other
+    // entry ever gets: its node in the accessibility tree keeps its id as
+    // older entries leave, so a screen reader hears of one entry added, not
+    // of every entry renamed.
+    std::uint64_t serial(std::size_t index) const { return records_[index].serial; }
+
     // What an animated entry keeps between frames.
     AnimKept& anim_kept(std::size_t index) { return records_[index].anim; }
 
@@ -86,8 +92,10 @@ private:
         std::optional<std::string> plain;
         std::optional<LaidOutText> laid_out;
         AnimKept anim;
+        std::uint64_t serial = 0;
     };
     std::vector<Record> records_;
+    std::uint64_t next_serial_ = 0;
     std::size_t layouts_made_ = 0;
 };
 

@@ -181,6 +181,7 @@ void draw_journal_window(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
         field.read_only = true;
         field.focused = gui.state.journal_text_focused;
         field.caret = gui.state.journal_caret;
+        field.style_runs = app.journal_window_styles;
         field.bounds = {origin.x, origin.y, ImGui::GetItemRectSize().x, height};
         gui.tree.add(std::move(field));
         const float line_h = ImGui::GetTextLineHeight();
@@ -229,7 +230,6 @@ void draw_journal_view(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     const LayoutKey key{column, 15.0f, style, gui.fonts.base_size};
     const FontAdvances advances(gui.fonts);
     bool animating = false;
-    std::size_t index = 0;
     for (std::size_t i = 0; i < app.journal.size(); ++i) {
         const Entry& entry = app.journal[i];
         if (i > 0) ImGui::Dummy(ImVec2(0, kEntrySpacing));
@@ -247,8 +247,8 @@ void draw_journal_view(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
         const ImVec2 size = draw_text_layout(gui.fonts, laid.job, laid.layout);
         // Each entry is a text of the tree; the journal window (F6) is where
         // the keyboard reads them line by line.
-        A11yNode node =
-            a11y_node(a11y_id("journal_entree", index++), a11y_id("window"), A11yRole::Label, layouts.plain_text(i));
+        A11yNode node = a11y_node(a11y_id("journal_entree", layouts.serial(i)), a11y_id("window"), A11yRole::Label,
+                                  layouts.plain_text(i));
         node.bounds = {at.x, at.y, size.x, size.y};
         gui.tree.add(std::move(node));
     }

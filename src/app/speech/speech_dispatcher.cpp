@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/client_app.h"
+#include "app/markup/layout_from_markup.h"
 #include "app/markup/strip_formatting.h"
 #include "app/store/transcript_writer.h"
 #include "common/text.h"
@@ -63,12 +64,53 @@ std::string absence_summary(std::uint64_t missed) {
            (missed >= 2 ? "s" : "") + " : au journal, au-dessus de la ligne de saisie.";
 }
 
-// The plain text's non-blank lines, trimmed, as the review list keeps them.
-void collect_review_lines(const std::string& plain, std::vector<std::string>& out) {
+constexpr std::size_t kRunsPerLineLimit = 256;
+
+// The plain text's non-blank lines, trimmed, as the review list keeps them,
+// each with its look from the marked-up text, when there is one.
+void collect_review_lines(const std::string& plain, std::vector<std::string>& out,
+                          std::vector<A11yStyleRuns>* styles = nullptr, const A11yStyleRuns& runs = {}) {
+    std::size_t line_at = 0;  // characters before the line
     for (std::string_view line : split_lines(plain)) {
         std::string_view trimmed = trim(line);
-        if (!trimmed.empty()) out.emplace_back(trimmed);
+        if (!trimmed.empty()) {
+            out.emplace_back(trimmed);
+            if (styles) {
+                const std::size_t start =
+                    line_at + char_count(line.substr(0, static_cast<std::size_t>(trimmed.data() - line.data())));
+                A11yStyleRuns& own = styles->emplace_back();
+                a11y_append_runs(runs, start, start + char_count(trimmed), 0, own);
+                // The review list keeps a thousand lines: a line of more
+                // looks than anyone reads one by one keeps none.
+                if (own.size() > kRunsPerLineLimit) own = {};
+            }
+        }
+        line_at += char_count(line) + 1;
     }
+}
+
+constexpr std::size_t kStyledTextLimit = 64 * 1024;
+
+// The look of a game text as the journal shows it, in characters of its
+// plain form; none when the two differ (an unclosed marker, an icon).
+A11yStyleRuns game_text_style(const ClientApp& app, std::string_view text, const std::string& plain) {
+    // A huge text is not laid out twice: its look stays unknown.
+    if (text.size() > kStyledTextLimit) return {};
+    if (text.find("&CLR[") == std::string_view::npos) {
+        return {A11yStyleRun{0, static_cast<std::uint32_t>(char_count(plain)), A11yTextStyle{app.foreground_color, std::nullopt, false, false}}};
+    }
+    LayoutJob job;
+    fill_layout_job_from_texts(
+        MarkupStyle{app.font_size, app.foreground_color, with_alpha(app.background_color, 1.0f)}, text, job);
+    std::size_t shown = 0;
+    for (const TextRun& run : job.runs) shown += run.text.size();
+    if (shown != plain.size()) return {};
+    std::size_t at = 0;
+    for (const TextRun& run : job.runs) {
+        if (plain.compare(at, run.text.size(), run.text) != 0) return {};
+        at += run.text.size();
+    }
+    return a11y_style_runs(job);
 }
 
 }  // namespace
@@ -111,9 +153,10 @@ void ClientApp::speak_queued_text(bool away) {
     std::vector<SpeechItem> queue;
     queue.swap(speech_queue);
     std::vector<std::string> new_lines;
+    std::vector<A11yStyleRuns> new_styles;
     for (SpeechItem& item : queue) {
         std::string plain = strip_formatting(item.text);
-        collect_review_lines(plain, new_lines);
+        collect_review_lines(plain, new_lines, &new_styles, game_text_style(*this, item.text, plain));
         if (trim(plain).empty()) continue;
         const bool heard = !away || speech_away == SpeechAway::All ||
                            (speech_away == SpeechAway::Urgent && item.interrupt);
@@ -124,7 +167,7 @@ void ClientApp::speak_queued_text(bool away) {
         }
     }
     if (transcript) transcript->received(new_lines);
-    add_review_lines(std::move(new_lines));
+    add_review_lines(std::move(new_lines), std::move(new_styles));
 }
 
 void ClientApp::review_unspoken(std::vector<SpeechItem> items) {
@@ -144,17 +187,24 @@ void ClientApp::speak_before_session_ends() {
     }
 }
 
-void ClientApp::add_review_lines(std::vector<std::string> lines) {
+void ClientApp::add_review_lines(std::vector<std::string> lines, std::vector<A11yStyleRuns> styles) {
     if (lines.empty()) return;
     const std::size_t old_length = review_lines.size();
     const std::size_t old_pos = review_pos;
+    // Lines set elsewhere (restored from the last run) have no known look.
+    review_styles.resize(old_length);
+    styles.resize(lines.size());
     review_lines.insert(review_lines.end(), std::make_move_iterator(lines.begin()),
                         std::make_move_iterator(lines.end()));
+    review_styles.insert(review_styles.end(), std::make_move_iterator(styles.begin()),
+                         std::make_move_iterator(styles.end()));
     std::size_t removed = 0;
     if (review_lines.size() > kReviewLimit) {
         removed = review_lines.size() - kReviewLimit;
         review_lines.erase(review_lines.begin(),
                            review_lines.begin() + static_cast<std::ptrdiff_t>(removed));
+        review_styles.erase(review_styles.begin(),
+                            review_styles.begin() + static_cast<std::ptrdiff_t>(removed));
     }
     if (old_pos < old_length) {
         review_pos = old_pos > removed ? old_pos - removed : 0;
