@@ -213,7 +213,8 @@ private:
             if (!more) break;
         }
         if (gather()) return;
-        ws_.async_read(buffer_, [self = this->shared_from_this()](error_code ec, std::size_t) {
+        reading_.emplace(message_);
+        ws_.async_read(*reading_, [self = this->shared_from_this()](error_code ec, std::size_t) {
             self->on_read(ec);
         });
     }
@@ -292,11 +293,16 @@ private:
         if (ec) return fail(ec);
         if (done_) return;
         const auto kind = ws_.got_text() ? WsEvent::Kind::Text : WsEvent::Kind::Binary;
-        const auto data = buffer_.data();
-        pack_.add(kind, std::string_view(static_cast<const char*>(data.data()), data.size()));
-        buffer_.consume(buffer_.size());
-        // One huge message must not keep its room for the whole session.
-        if (buffer_.capacity() > kKeptBuffer) buffer_.shrink_to_fit();
+        reading_.reset();
+        if (message_.size() > kKeptBuffer) {
+            // Handed on in the storage it was read into: a huge message is
+            // never held twice, and its room is not kept for the session.
+            pack_.adopt(kind, std::exchange(message_, std::string()));
+        } else {
+            pack_.add(kind, std::string_view(message_));
+            message_.clear();
+            if (message_.capacity() > kKeptBuffer) message_.shrink_to_fit();
+        }
         read_next();
     }
 
@@ -342,7 +348,9 @@ private:
     net::steady_timer close_timer_;
     net::steady_timer gather_timer_;
     websocket::stream<Layered> ws_;
-    beast::flat_buffer buffer_;
+    // The message being read by the library, and the view it reads through.
+    std::string message_;
+    std::optional<net::dynamic_string_buffer<char, std::char_traits<char>, std::allocator<char>>> reading_;
     MessagePack pack_;  // messages on their way to the queue
     std::optional<net::executor_work_guard<net::io_context::executor_type>> held_;
     std::deque<std::string> outbox_;

@@ -97,6 +97,12 @@ void EventQueue::drain(std::vector<WsEvent>& out, std::size_t max_bytes) {
             out.push_back(std::move(item.event));
             continue;
         }
+        // A pack of one message is that message: a huge one, read on its
+        // own, is handed on without a copy.
+        if (item.pack.parts.size() == 1) {
+            out.push_back(WsEvent{item.pack.parts.front().kind, std::move(item.pack.bytes)});
+            continue;
+        }
         std::size_t at = 0;
         for (const auto& part : item.pack.parts) {
             out.push_back(WsEvent{part.kind, item.pack.bytes.substr(at, part.size)});

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "session/ws_client.h"
@@ -35,6 +36,12 @@ struct MessagePack {
     void add(WsEvent::Kind kind, std::string_view data) {
         bytes.append(data);
         parts.push_back(Part{kind, data.size()});
+    }
+    // The same, taking the message's own storage when the pack is empty.
+    void adopt(WsEvent::Kind kind, std::string&& data) {
+        if (!parts.empty()) return add(kind, std::string_view(data));
+        parts.push_back(Part{kind, data.size()});
+        bytes = std::move(data);
     }
     bool empty() const { return parts.empty(); }
     // What its messages weigh in the queue.

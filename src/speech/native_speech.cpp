@@ -4,6 +4,9 @@
 #include "speech/speech_trace.h"
 #include "speech/ssml.h"
 
+#include <string>
+#include <utility>
+
 namespace orlune {
 
 NativeSpeech::NativeSpeech(std::unique_ptr<NvdaClient> nvda, std::unique_ptr<Jaws> jaws,
@@ -14,7 +17,7 @@ NativeSpeech::NativeSpeech(std::unique_ptr<NvdaClient> nvda, std::unique_ptr<Jaw
       screen_reader_(std::move(screen_reader)),
       has_foreground_window_(std::move(has_foreground_window)) {}
 
-void NativeSpeech::say(const std::string& text, bool interrupt) {
+void NativeSpeech::say(std::string text, bool interrupt) {
     if (has_foreground_window_ && !has_foreground_window_()) {
         trace_speech_dropped(text, "aucune fenêtre au premier plan");
         return;
@@ -26,7 +29,7 @@ void NativeSpeech::say(const std::string& text, bool interrupt) {
         return;
     }
     trace_speech("région", interrupt, text);
-    pending_[interrupt ? 1 : 0].push_back(text);
+    pending_[interrupt ? 1 : 0].push_back(std::move(text));
 }
 
 bool NativeSpeech::say_nvda(const std::string& text, bool interrupt) {
@@ -42,7 +45,7 @@ bool NativeSpeech::say_nvda(const std::string& text, bool interrupt) {
     return true;
 }
 
-bool NativeSpeech::say_screen_reader(const std::string& text, bool interrupt) {
+bool NativeSpeech::say_screen_reader(std::string& text, bool interrupt) {
     if (!screen_reader_ || !screen_reader_->presents_notices()) return false;
     trace_speech("lecteur d'écran", interrupt, text);
     // The screen reader queues every notice; an interrupting text first
@@ -52,7 +55,7 @@ bool NativeSpeech::say_screen_reader(const std::string& text, bool interrupt) {
         screen_reader_->cut_speech();
         cut_ = true;
     }
-    notices_.push_back({text, interrupt});
+    notices_.push_back({std::move(text), interrupt});
     return true;
 }
 
@@ -66,13 +69,18 @@ void NativeSpeech::take_pending(std::vector<std::string>& pending, LiveTexts& te
     std::vector<std::string> batch;
     batch.swap(pending);
     std::string joined;
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-        if (i) joined += '\n';
-        joined += batch[i];
+    if (batch.size() == 1) {
+        joined = std::move(batch.front());  // a lone text, however long, is not copied
+    } else {
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            if (i) joined += '\n';
+            joined += batch[i];
+        }
     }
     const std::size_t base = static_cast<std::size_t>(first);
     texts[base + (flip ? 1 : 0)] = std::move(joined);
-    texts[base + (flip ? 0 : 1)].clear();
+    // Emptied with its storage: a long text must not stay behind in it.
+    texts[base + (flip ? 0 : 1)] = std::string();
     flip = !flip;
 }
 

@@ -25,7 +25,8 @@ public:
                  std::function<bool()> has_foreground_window,
                  std::unique_ptr<ScreenReaderRoute> screen_reader = nullptr);
 
-    void say(const std::string& text, bool interrupt);
+    // The text is kept as given (moved in, a long text is not copied).
+    void say(std::string text, bool interrupt);
 
     // Once per frame: the texts gathered since the last frame go into the
     // slot of each pair that was emptied last time, so a repeated text still
@@ -43,7 +44,8 @@ public:
 
 private:
     bool say_nvda(const std::string& text, bool interrupt);
-    bool say_screen_reader(const std::string& text, bool interrupt);
+    // Takes the text when the screen reader presents it.
+    bool say_screen_reader(std::string& text, bool interrupt);
     static void take_pending(std::vector<std::string>& pending, LiveTexts& texts,
                              LiveSlot first, bool& flip);
 

@@ -89,6 +89,42 @@ TEST(TextLayout, OnlyTheRowsInSightAreFound) {
     EXPECT_EQ(rows_between(layout, 20000, 30000), std::make_pair(std::size_t{1001}, std::size_t{1001}));
 }
 
+// A text as long as the journal keeps, in the shapes that make the most
+// rows: words wrapped at a narrow column, short lines, line feeds alone.
+// Each row is held in a few bytes, without a vector's doubling slack, and
+// the rows still say where each starts and ends.
+TEST(TextLayout, RowsOfAFourMebibyteTextTakeAFewBytesEach) {
+    struct Case {
+        const char* name;
+        std::string unit;
+        float wrap;
+        std::string first_row;
+    };
+    const Case cases[] = {
+        {"words in a narrow column", "mot ", 40, "mot mot mot mot mot mot mot mot mot mot "},
+        {"short lines", "ligne\n", 1000, "ligne"},
+        {"line feeds alone", "\n", 1000, ""},
+        {"a word without end", "x", 25, "xxxxxxxxxxxxxxxxxxxxxxxxx"},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        text.reserve(4u << 20);
+        while (text.size() + c.unit.size() <= (4u << 20)) text += c.unit;
+        const std::size_t length = text.size();
+        const auto job = job_of({{std::move(text), 10}}, c.wrap);
+        const auto layout = lay_out_text(job, TenthOfSize{});
+        const auto& rows = layout.rows;
+        ASSERT_GT(rows.size(), 100000u) << c.name;
+        EXPECT_LE(rows.memory_bytes(), rows.size() * 14) << c.name << ": " << rows.size() << " rows";
+        const auto first = rows[0];
+        const auto& t = job.runs[0].text;
+        EXPECT_EQ(t.substr(first.begin.byte, first.end.byte - first.begin.byte), c.first_row) << c.name;
+        EXPECT_EQ(rows.back().end, (TextPos{1, 0})) << c.name;
+        EXPECT_FLOAT_EQ(rows.back().top + rows.back().height, layout.height) << c.name;
+        EXPECT_LE(rows[rows.size() - 2].end.byte, length) << c.name;
+    }
+}
+
 struct Frames {
     JournalLayoutCache cache;
     LayoutKey key{300, 15, MarkupStyle{}, 15};

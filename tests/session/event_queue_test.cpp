@@ -74,6 +74,22 @@ TEST(EventQueue, APackGoesInWithOneWakeUpAndComesOutAsItsMessages) {
     EXPECT_EQ(out[0].kind, Kind::Closed);
 }
 
+// A huge message read on its own reaches the window in the storage it was
+// read into: at 60 MiB, one copy more is 60 MB more at the peak.
+TEST(EventQueue, AMessageAloneInItsPackComesOutWithoutACopy) {
+    EventQueue queue(1 << 30, [] {});
+    MessagePack pack;
+    pack.add(Kind::Text, std::string(8u << 20, 'm'));
+    const char* read_into = pack.bytes.data();
+    queue.push_pack(pack);
+    std::vector<WsEvent> out;
+    queue.drain(out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].kind, Kind::Text);
+    EXPECT_EQ(out[0].data.size(), 8u << 20);
+    EXPECT_EQ(static_cast<const void*>(out[0].data.data()), static_cast<const void*>(read_into));
+}
+
 TEST(EventQueue, OneWakeUpUntilTheWindowDrains) {
     // A window already due to drain is not woken again: the drain takes
     // everything queued meanwhile. The reader may gather while it waits.

@@ -141,6 +141,7 @@ TEST(CutText, KeepsWholeCharactersAndShortTexts) {
         {accents, 40, true},
         {accents, 41, true},
         {accents, 3, true},  // below the mark's own size: the mark alone
+        {text_of(6u << 20), kEntryTextBytes, true},
     };
     for (const auto& c : cases) {
         std::string text = c.text;
@@ -152,6 +153,8 @@ TEST(CutText, KeepsWholeCharactersAndShortTexts) {
         }
         EXPECT_TRUE(text.ends_with(kCutMark));
         EXPECT_LE(text.size(), std::max(c.limit, kCutMark.size()));
+        // What is kept holds no more memory than its bound.
+        EXPECT_LE(text.capacity(), std::max({c.limit, kCutMark.size(), std::string().capacity()})) << c.limit;
         EXPECT_TRUE(c.text.starts_with(text.substr(0, text.size() - kCutMark.size())));
     }
 }

@@ -3,6 +3,7 @@
 
 #include "app/client_app.h"
 #include "app/journal/review.h"
+#include "app/model/state_bounds.h"
 #include "speech/native_speech.h"
 #include "speech/voice_engine.h"
 #include "speech_fakes.h"
@@ -395,6 +396,62 @@ TEST(SpeechDispatcher, DebugTraceNamesTheBackEndAndTheInterrupt) {
               "parole jaws interruption=oui : Un cri.\\nPuis rien.\n"
               "parole région interruption=non : Calme.\n"
               "parole voix interruption=non : Serveur en ligne.\n");
+}
+
+// A long game text goes on to the screen reader in the buffer it was queued
+// in, beside the journal's own: its markers are taken out where it lies and
+// it is handed on, never copied again on its way.
+TEST(SpeechDispatcher, ALongTextReachesTheScreenReaderInTheBufferItWasQueuedIn) {
+    std::string words;
+    while (words.size() < (1u << 20)) words += "mot ";
+    struct Case {
+        const char* name;
+        bool notices;  // a screen reader that presents notices, else the live region
+        std::string text;
+        std::string heard_start;
+    };
+    const Case cases[] = {
+        {"notice, plain", true, words, "mot mot"},
+        {"notice, marked up", true, "&CLR[#ff0000]Alerte&ECL " + words, "Alerte mot mot"},
+        {"live region, plain", false, words, "mot mot"},
+        {"live region, marked up", false, "&CLR[#ff0000]Alerte&ECL " + words, "Alerte mot mot"},
+    };
+    for (const auto& c : cases) {
+        auto system = std::make_shared<FakeSpeechPlatform>();
+        system->screen_reader_route = c.notices;
+        Platform platform;
+        platform.speech = system;
+        ClientApp app{platform};
+        app.in_game = true;
+        app.make_native_speech();
+        app.process_text(c.text, 1.0);
+        ASSERT_EQ(app.speech_queue.size(), 1u) << c.name;
+        const char* queued = app.speech_queue.back().text.data();
+        app.focus_watch->begin_frame(true);
+        app.speak_pending();
+        const std::string& heard =
+            c.notices ? app.native_speech->notices().at(0).text : app.native_speech->live_texts()[0];
+        EXPECT_EQ(static_cast<const void*>(heard.data()), static_cast<const void*>(queued)) << c.name;
+        EXPECT_TRUE(heard.starts_with(c.heard_start)) << c.name;
+        EXPECT_EQ(heard.size(), c.heard_start.size() - 7 + words.size()) << c.name;
+    }
+}
+
+// A text of one long line is one review line: a hundred of them are kept to
+// the review list's bytes, newest last, and the walk goes on from the end.
+TEST(SpeechDispatcher, ReviewLinesAreKeptToTheirBytes) {
+    Client client;
+    for (int i = 0; i < 12; ++i) {
+        client.queue(std::string(3u << 20, static_cast<char>('a' + i)));
+        client.frame();
+    }
+    std::size_t bytes = 0;
+    for (const auto& line : client.app.review_lines) bytes += line.size();
+    EXPECT_LE(bytes, kReviewBytes);
+    EXPECT_GE(bytes, kReviewBytes / 2);
+    ASSERT_FALSE(client.app.review_lines.empty());
+    EXPECT_EQ(client.app.review_lines.back(), std::string(3u << 20, 'l'));
+    EXPECT_EQ(client.app.review_pos, client.app.review_lines.size());
 }
 
 }  // namespace

@@ -8,5 +8,7 @@ namespace orlune {
 // ("&CLR[" up to the next "]", across lines) and every "&ECL", paired or not.
 // Everything else stays byte for byte.
 std::string strip_formatting(std::string_view text);
+// The same within the text's own storage, which a long text then needs no copy for.
+void strip_formatting_in_place(std::string& text);
 
 }  // namespace orlune

@@ -25,9 +25,11 @@ bool cut_text(std::string& text, std::size_t limit) {
     std::size_t keep = limit > kCutMark.size() ? limit - kCutMark.size() : 0;
     // Back to the start of a character: never half of one.
     while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+    // The mark goes in before the trim: added after it, it would double the
+    // kept text's storage.
     text.resize(keep);
-    text.shrink_to_fit();
     text += kCutMark;
+    text.shrink_to_fit();
     return true;
 }
 

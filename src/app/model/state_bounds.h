@@ -20,6 +20,10 @@ inline constexpr std::size_t kEntryTextBytes = 4u << 20;
 // The journal's texts together: the oldest entries go beyond it, whatever
 // their count, so a hundred huge texts cannot take gigabytes.
 inline constexpr std::size_t kJournalBytes = 16u << 20;
+// The review list's lines together (Alt+arrows, F6): they repeat the
+// journal's texts, so they keep no more than the journal; a text of one
+// long line would otherwise be kept a thousand times over.
+inline constexpr std::size_t kReviewBytes = kJournalBytes;
 // An animated block's header and lines together: thousands of screens of
 // art, and every line is laid out once when the block comes to rest.
 inline constexpr std::size_t kAnimBytes = 1u << 20;

@@ -7,6 +7,7 @@
 #include "app/client_app.h"
 #include "app/markup/layout_from_markup.h"
 #include "app/markup/strip_formatting.h"
+#include "app/model/state_bounds.h"
 #include "app/store/transcript_writer.h"
 #include "common/text.h"
 #include "speech/native_speech.h"
@@ -37,7 +38,7 @@ void ClientApp::make_native_speech() {
                                                    std::move(foreground), std::move(screen_reader));
 }
 
-void ClientApp::voice_to_speak(const std::string& text, bool interrupt) {
+void ClientApp::voice_to_speak(std::string text, bool interrupt) {
     // The system voice is for players without a screen reader: beside a
     // running one, two voices would talk over each other.
     const bool beside = native_speech && native_speech->screen_reader_running();
@@ -45,7 +46,7 @@ void ClientApp::voice_to_speak(const std::string& text, bool interrupt) {
         trace_speech("voix", interrupt, text);
         voice_engine->say(text, interrupt, voice_settings.voice_name, voice_settings.rate);
     } else if (native_speech) {
-        native_speech->say(text, interrupt);
+        native_speech->say(std::move(text), interrupt);
     }
 }
 
@@ -155,13 +156,23 @@ void ClientApp::speak_queued_text(bool away) {
     std::vector<std::string> new_lines;
     std::vector<A11yStyleRuns> new_styles;
     for (SpeechItem& item : queue) {
-        std::string plain = strip_formatting(item.text);
-        collect_review_lines(plain, new_lines, &new_styles, game_text_style(*this, item.text, plain));
+        // The queued text itself goes on to the screen reader, its markers
+        // taken out where it lies: a long text is not copied on its way.
+        // Only a marked-up text short enough to have a look keeps its
+        // markers, for the look.
+        std::string plain = std::move(item.text);
+        const std::size_t size = plain.size();
+        const bool marked = size <= kStyledTextLimit && plain.find("&CLR[") != std::string::npos;
+        const std::string markers = marked ? plain : std::string();
+        strip_formatting_in_place(plain);
+        A11yStyleRuns style;
+        if (size <= kStyledTextLimit) style = game_text_style(*this, marked ? markers : plain, plain);
+        collect_review_lines(plain, new_lines, &new_styles, std::move(style));
         if (trim(plain).empty()) continue;
         const bool heard = !away || speech_away == SpeechAway::All ||
                            (speech_away == SpeechAway::Urgent && item.interrupt);
         if (heard) {
-            voice_to_speak(plain, item.interrupt);
+            voice_to_speak(std::move(plain), item.interrupt);
         } else {
             ++missed_while_away;
         }
@@ -199,8 +210,12 @@ void ClientApp::add_review_lines(std::vector<std::string> lines, std::vector<A11
     review_styles.insert(review_styles.end(), std::make_move_iterator(styles.begin()),
                          std::make_move_iterator(styles.end()));
     std::size_t removed = 0;
-    if (review_lines.size() > kReviewLimit) {
-        removed = review_lines.size() - kReviewLimit;
+    if (review_lines.size() > kReviewLimit) removed = review_lines.size() - kReviewLimit;
+    // Then the oldest go until the lines fit their bytes; the newest stays.
+    std::size_t bytes = 0;
+    for (std::size_t i = removed; i < review_lines.size(); ++i) bytes += review_lines[i].size();
+    while (removed + 1 < review_lines.size() && bytes > kReviewBytes) bytes -= review_lines[removed++].size();
+    if (removed > 0) {
         review_lines.erase(review_lines.begin(),
                            review_lines.begin() + static_cast<std::ptrdiff_t>(removed));
         review_styles.erase(review_styles.begin(),
