@@ -55,6 +55,10 @@ constexpr auto kSetupTimeout = std::chrono::seconds(30);
 constexpr std::size_t kKeptBuffer = 1024 * 1024;
 // Messages handed over at once: one lock and one wake-up for all of them.
 constexpr std::size_t kGroupBytes = 256 * 1024;
+// While the reader gathers, the socket wakes its thread only once this much
+// waits (or on its end, an error, or memory pressure): otherwise every
+// segment would still wake it, to find no read to do.
+constexpr int kGatherWakeBytes = 64 * 1024;
 
 // Everything below runs on the connection's own thread.
 class Session {
@@ -75,13 +79,13 @@ public:
                 std::shared_ptr<EventQueue> channel)
         requires(!kTls)
         : url_(std::move(url)), options_(options), channel_(std::move(channel)), ioc_(ioc), resolver_(ioc),
-          close_timer_(ioc), ws_(ioc) {}
+          close_timer_(ioc), gather_timer_(ioc), ws_(ioc) {}
 
     SessionImpl(net::io_context& ioc, ssl::context& tls, WsUrl url, WsOptions options,
                 std::shared_ptr<EventQueue> channel)
         requires kTls
         : url_(std::move(url)), options_(options), channel_(std::move(channel)), ioc_(ioc), resolver_(ioc),
-          close_timer_(ioc), ws_(ioc, tls) {}
+          close_timer_(ioc), gather_timer_(ioc), ws_(ioc, tls) {}
 
     void start() override {
         resolver_.async_resolve(url_.host, url_.port,
@@ -101,6 +105,8 @@ public:
         if (shut_) return;
         shut_ = true;
         done_ = true;  // nobody reads the events any more
+        // The close's own reads must be woken by the server's answer.
+        if (gathering_) set_wake_level(1);
         if (open_ && !writing_ && !closing_) {
             closing_ = true;
             close_timer_.expires_after(kCloseGrace);
@@ -200,16 +206,66 @@ private:
             // A full queue stops the reading; the server then waits on TCP.
             // With no read pending the loop would run out of work and end, so
             // it is kept alive until the reading resumes.
-            if (!channel_->has_room_or(resume_reading())) {
+            if (channel_->room() == 0 && !channel_->has_room_or(resume_reading())) {
                 held_.emplace(ioc_.get_executor());
                 return;
             }
             if (!more) break;
         }
+        if (gather()) return;
         reading_.emplace(message_);
         ws_.async_read(*reading_, [self = this->shared_from_this()](error_code ec, std::size_t) {
             self->on_read(ec);
         });
+    }
+
+    // Lines that come one TCP segment each would cost a read, a hand-over
+    // and a wait on the socket apiece. While the window is due to drain what
+    // it has, they would only join that drain: they are left in the socket
+    // and read together once it drained. Bytes already waiting are read at
+    // once, so a flood goes at full speed. A window that is late to drain is
+    // not waited for again until it has drained: the queue is there for it.
+    bool gather() {
+        if (late_ || !channel_->awaiting_drain() || bytes_waiting()) return false;
+        auto self = this->shared_from_this();
+        if (!channel_->call_after_drain([self] {
+                net::post(self->ioc_, [self] {
+                    self->late_ = false;
+                    self->end_gather();
+                });
+            })) {
+            return false;
+        }
+        gathering_ = true;
+        set_wake_level(kGatherWakeBytes);
+        gather_timer_.expires_after(options_.longest_gather);
+        gather_timer_.async_wait([self](error_code ec) {
+            if (ec) return;
+            self->late_ = true;
+            self->end_gather();
+        });
+        return true;
+    }
+
+    void end_gather() {
+        if (!gathering_) return;
+        gathering_ = false;
+        gather_timer_.cancel();
+        set_wake_level(1);
+        if (!done_) read_next();
+    }
+
+    void set_wake_level(int bytes) {
+        error_code ec;
+        beast::get_lowest_layer(ws_).socket().set_option(net::socket_base::receive_low_watermark(bytes), ec);
+    }
+
+    bool bytes_waiting() {
+        if (ws_.next_layer().buffered_size() > 0) return true;
+        error_code ec;
+        if (beast::get_lowest_layer(ws_).socket().available(ec) > 0 || ec) return true;
+        if constexpr (kTls) return SSL_has_pending(ws_.next_layer().next_layer().native_handle()) == 1;
+        return false;
     }
 
     // Adds the buffered plain frames to the pack while it weighs less than
@@ -277,6 +333,7 @@ private:
     void close_socket() {
         resolver_.cancel();
         close_timer_.cancel();
+        gather_timer_.cancel();
         beast::get_lowest_layer(ws_).close();
         // Once dropped, nothing is left to wait for, not even the stream's
         // own time-outs: the loop ends and the thread with it.
@@ -289,6 +346,7 @@ private:
     net::io_context& ioc_;
     tcp::resolver resolver_;
     net::steady_timer close_timer_;
+    net::steady_timer gather_timer_;
     websocket::stream<Layered> ws_;
     // The message being read by the library, and the view it reads through.
     std::string message_;
@@ -299,6 +357,8 @@ private:
     bool open_ = false;
     bool writing_ = false;
     bool closing_ = false;
+    bool gathering_ = false;  // waiting for the window's drain, no read pending
+    bool late_ = false;       // the window did not drain in time, and has not since
     bool done_ = false;  // no further event is delivered
     bool shut_ = false;
 };

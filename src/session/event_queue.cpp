@@ -60,12 +60,21 @@ bool EventQueue::awaiting_drain() const {
     return woken_;
 }
 
+bool EventQueue::call_after_drain(std::function<void()> drained) {
+    std::lock_guard lock(mutex_);
+    if (!woken_ || closed_) return false;
+    drained_.swap(drained);
+    return true;
+}
+
 void EventQueue::drain(std::vector<WsEvent>& out, std::size_t max_bytes) {
     std::function<void()> resume;
+    std::function<void()> drained;
     taken_.clear();
     {
         std::lock_guard lock(mutex_);
         woken_ = false;
+        drained.swap(drained_);
         std::size_t moved = 0;
         while (head_ < items_.size() && moved < max_bytes) {
             const std::size_t w = weight(items_[head_]);
@@ -107,6 +116,7 @@ void EventQueue::drain(std::vector<WsEvent>& out, std::size_t max_bytes) {
     }
     taken_.clear();
     if (resume) resume();
+    if (drained) drained();
 }
 
 bool EventQueue::has_room_or(std::function<void()> resume) {
@@ -123,12 +133,15 @@ bool EventQueue::wait_for_room() {
 }
 
 void EventQueue::close() {
+    // Let go outside the lock: they may hold the last reference to the reader.
     std::function<void()> resume;
+    std::function<void()> drained;
     {
         std::lock_guard lock(mutex_);
         finished_ = true;
         closed_ = true;
         resume.swap(resume_);
+        drained.swap(drained_);
         room_.notify_all();
     }
     std::lock_guard lock(wake_mutex_);

@@ -65,6 +65,12 @@ public:
     // goes with that drain, without a wake-up of its own.
     bool awaiting_drain() const;
 
+    // For a reader driven by callbacks that may wait to gather: when the GUI
+    // is due to drain, keeps `drained` to call once, on the draining thread,
+    // after that drain (never after `close`), and returns true; otherwise
+    // keeps nothing and returns false. A later call replaces a kept one.
+    bool call_after_drain(std::function<void()> drained);
+
     // Moves events, oldest first, until at least `max_bytes` have moved or
     // none are left; a reader held back by a full queue is let go once the
     // queue is down to half.
@@ -113,6 +119,7 @@ private:
     bool woken_ = false;     // woken since the last drain
     bool closed_ = false;    // the ends are gone
     std::function<void()> resume_;
+    std::function<void()> drained_;
     // Held while the wake-up runs, so `close` can wait for one in flight.
     std::mutex wake_mutex_;
     std::function<void()> wake_;

@@ -47,6 +47,8 @@ public:
         return session::plain_frame(buffered(), max_payload);
     }
     void consume(std::size_t n) { buffer_.consume(n); }
+    // Bytes read from the socket and not yet taken.
+    std::size_t buffered_size() const { return buffer_.size(); }
 
     template <class MutableBuffers, class Handler>
     auto async_read_some(const MutableBuffers& buffers, Handler&& handler) {

@@ -4,6 +4,7 @@
 // action is called right after each event is queued (called first, a frame
 // could run and drain before the event lands, and the event would then wait
 // for the next input).
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -16,6 +17,10 @@ namespace orlune::session {
 
 struct WsOptions {
     std::size_t max_message_size = 64u * 1024u * 1024u;
+    // While the window is due to drain, new bytes may wait in the socket to
+    // be read together after that drain, for at most this long: a window
+    // that is stuck still has the server's pings read and answered.
+    std::chrono::milliseconds longest_gather{250};
 };
 
 struct WsEvent {

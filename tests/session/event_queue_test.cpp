@@ -121,6 +121,48 @@ TEST(EventQueue, OneWakeUpUntilTheWindowDrains) {
     EXPECT_EQ(out.size(), 5u) << "nothing lost";
 }
 
+TEST(EventQueue, AGatheringReaderIsCalledBackOnceAfterTheDrainItWaitedFor) {
+    // A reader may leave what comes next in the socket only while the window
+    // is due to drain, and is let go by that drain: never kept waiting when
+    // nothing is due, never twice, never once the ends are gone.
+    int wakes = 0;
+    EventQueue queue(1 << 20, [&] { ++wakes; });
+    int called = 0;
+    std::vector<WsEvent> out;
+    // What the draining thread sees of the reader when the call comes:
+    // the lines it queued before it began to gather.
+    std::size_t drained_before_call = 0;
+    auto gather = [&] { return queue.call_after_drain([&] { ++called; drained_before_call = out.size(); }); };
+    const struct Step {
+        const char* what;
+        std::function<bool()> run;  // what a call_after_drain returned, if any
+        bool kept;
+        int called;
+    } steps[] = {
+        {"nothing queued: not due", gather, false, 0},
+        {"a line wakes the window", [&] { queue.push(text(5, 'a')); return false; }, false, 0},
+        {"due: the reader gathers", gather, true, 0},
+        {"the drain lets it go", [&] { queue.drain(out); return false; }, false, 1},
+        {"a second drain does not", [&] { queue.drain(out); return false; }, false, 1},
+        {"not due after the drain", gather, false, 1},
+        {"the gathered lines wake it", [&] { queue.push(text(5, 'b')); return false; }, false, 1},
+        {"due again", gather, true, 1},
+        {"asked twice: one call", gather, true, 1},
+        {"the next drain", [&] { queue.drain(out); return false; }, false, 2},
+        {"more lines", [&] { queue.push(text(5, 'c')); return false; }, false, 2},
+        {"due", gather, true, 2},
+        {"the ends go", [&] { queue.close(); return false; }, false, 2},
+        {"a drain after them", [&] { queue.drain(out); return false; }, false, 2},
+        {"nothing kept once closed", gather, false, 2},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(step.run(), step.kept) << step.what;
+        EXPECT_EQ(called, step.called) << step.what;
+    }
+    EXPECT_EQ(drained_before_call, 2u) << "called after the drain took the lines";
+    EXPECT_EQ(wakes, 3);
+}
+
 TEST(EventQueue, AFullQueueResumesItsReaderOnceWhenHalfEmpty) {
     const std::size_t weight = EventQueue::weight(text(1000, 'x'));
     EventQueue queue(4 * weight, [] {});

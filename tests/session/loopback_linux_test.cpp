@@ -282,6 +282,33 @@ TEST_F(Client, EventsArriveInOrderAndWakeTheWindow) {
     EXPECT_LE(*o.wakes, 3);
 }
 
+TEST_F(Client, LinesThatTrickleInWhileTheWindowIsDueGoOverTogetherAfterItsDrain) {
+    // Each line comes in its own TCP segment. The first wakes the window;
+    // those that follow before it drains wait in the socket, and come after
+    // the drain as one group with one wake-up.
+    const int count = 10;
+    session::WsOptions options;
+    options.longest_gather = 60s;  // the window here is slow on purpose
+    auto o = open(server_->url("plain", "/goutte?n=" + std::to_string(count)), options);
+    ASSERT_THAT(kinds(events_until_end(*o.connection.receiver, 1)), ElementsAre(Kind::Opened));
+    const int before = *o.wakes;
+    o.connection.sender->send_text("go");
+    const auto limit = std::chrono::steady_clock::now() + 10s;
+    while (*o.wakes == before && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(1ms);
+    // Time for the server to send the others, and for a reader to take them.
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(*o.wakes, before + 1);  // read first: the drain lets the reader go on
+    std::vector<session::WsEvent> first;
+    o.connection.receiver->drain(first);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].data, "g1");
+
+    const auto rest = events_until_end(*o.connection.receiver, count - 1);
+    ASSERT_EQ(rest.size(), static_cast<std::size_t>(count - 1));
+    for (int i = 0; i < count - 1; ++i) EXPECT_EQ(rest[i].data, "g" + std::to_string(i + 2)) << i;
+    EXPECT_EQ(*o.wakes, before + 2);
+}
+
 TEST_F(Client, FramesWrittenInOnePieceArriveWholeAndInOrder) {
     // Plain frames are taken from the read-ahead buffer, the others by the
     // WebSocket library, with the opening's answer in the same write.

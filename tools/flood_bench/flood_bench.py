@@ -336,13 +336,17 @@ def run_startup(args, work):
         # server is still too, for a while.
         if not server.voices_known.wait(90):
             raise AssertionError("no voices reported: " + client.log())
+        # Up, online and its voices told: the start-up proper. What follows
+        # until the CPU is still may be work left for an idle window.
+        at_voices = process_cpu(client.pid)
         still = settle(lambda: process_cpu(client.pid), 1.5, 60)
         cpu = process_cpu(client.pid)
         # What the background work costs later on, once the window is idle.
         time.sleep(STATE_SECONDS)
         later = process_cpu(client.pid) - cpu
         assert client.close() == 0, "the client did not close cleanly: " + client.log()
-        return {"cpu": cpu, "idle_after": still - start, "later": later, "voices_after": server.voices_at - start}
+        return {"cpu": cpu, "idle_after": still - start, "later": later, "voices_after": server.voices_at - start,
+                "at_voices": at_voices}
     finally:
         client.stop()
         server.close()
@@ -399,7 +403,7 @@ def main_startup(args):
         for label in ("empty user data folder", "as the first start left it"):
             r = run_startup(args, work)
             print(f"  round {round_ + 1}, {label}: {r['cpu']:.2f} CPU-s, voices known after "
-                  f"{r['voices_after']:.2f} s, still after {r['idle_after']:.2f} s; "
+                  f"{r['voices_after']:.2f} s ({r['at_voices']:.2f} CPU-s by then), still after {r['idle_after']:.2f} s; "
                   f"then {r['later']:.2f} CPU-s in the next {STATE_SECONDS:.0f} s")
     return 0
 
