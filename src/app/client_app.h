@@ -169,6 +169,9 @@ public:
 
     // ---- Journal ---------------------------------------------------------
     std::deque<Entry> journal;
+    // The journal's text bytes, kept as entries come and go: a flood of
+    // small texts must not add them all up again for each one.
+    std::size_t journal_bytes = 0;
     std::optional<std::string> journal_window_text;
     // The look of the window's text, from the review lines' own.
     A11yStyleRuns journal_window_styles;

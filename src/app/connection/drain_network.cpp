@@ -66,12 +66,20 @@ void ClientApp::drain_network(double now) {
         if (platform.shell && platform.shell->close_asked()) return false;
         return ending || (handled < kFrameBytes && std::chrono::steady_clock::now() - start < kFrameTime);
     };
+    // Without a frame's bound, what waits to be spoken is handed on as a
+    // frame would every few MiB, so a backlog of millions of small texts
+    // does not pile up in the queue first.
+    std::size_t next_hand_on = kFrameBytes;
     auto handle = [&](std::string message, double when) {
         if (ending && wiped_at_the_end(message)) {
             ++texts_received;
             return;
         }
         process_text(std::move(message), when);
+        if (ending && in_game && handled >= next_hand_on) {
+            next_hand_on = handled + kFrameBytes;
+            speak_queued_text(focus_watch && focus_watch->away);
+        }
     };
     // A batch may hold millions of messages: it is shared between frames
     // like the events, and goes before the events that came after it.

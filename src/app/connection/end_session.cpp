@@ -17,6 +17,7 @@ void ClientApp::end_session() {
     news_page_asked = false;
     news_page_arrived = false;
     journal.clear();
+    journal_bytes = 0;
     speech_queue.clear();
     missed_while_away = 0;
     prompt.clear();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <variant>
@@ -26,14 +27,16 @@ void ClientApp::push_entry_with_interrupt(Entry entry, bool interrupt) {
                              ? std::get<TextEntry>(entry).text
                              : join(std::get<AnimEntry>(entry).spec.lines, "\n");
     speech_queue.push_back(SpeechItem{interrupt, std::move(speech)});
+    journal_bytes += entry_bytes(entry);
     journal.push_back(std::move(entry));
-    while (journal.size() > kJournalLimit) journal.pop_front();
-    // Then the oldest go until the texts fit their bytes; the newest stays.
-    std::size_t bytes = 0;
-    for (const auto& kept : journal) bytes += entry_bytes(kept);
-    while (journal.size() > 1 && bytes > kJournalBytes) {
-        bytes -= entry_bytes(journal.front());
+    auto drop_oldest = [this] {
+        journal_bytes -= std::min(journal_bytes, entry_bytes(journal.front()));
         journal.pop_front();
+    };
+    while (journal.size() > kJournalLimit) drop_oldest();
+    // Then the oldest go until the texts fit their bytes; the newest stays.
+    while (journal.size() > 1 && journal_bytes > kJournalBytes) {
+        drop_oldest();
         note_bound(StateBound::Journal);
     }
 }
