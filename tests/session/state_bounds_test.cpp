@@ -57,6 +57,14 @@ TEST(StateBounds, WhatIsKeptStaysWithinItsBytes) {
         {"message d'alarme", [](ClientApp& a) { a.apply_cmd(proto::Alarm{"Alarme", text_of(10u << 20)}, 1.0); },
          [](const ClientApp& a) { return a.alarms.back().second.size(); }, kAlarmMessageBytes,
          [](const ClientApp& a) { return a.alarms.back().second; }},
+        // Written as the server writes it: its string is cut before the
+        // command is read, and the alarm's own bound still leaves its mark.
+        {"message d'alarme",
+         [](ClientApp& a) {
+             a.process_text(R"(&CMD{"op":"alarm","title":"Alarme","message":")" + text_of(10u << 20) + R"("})", 1.0);
+         },
+         [](const ClientApp& a) { return a.alarms.back().second.size(); }, kAlarmMessageBytes,
+         [](const ClientApp& a) { return a.alarms.back().second; }},
         {"alarmes",
          [](ClientApp& a) {
              for (int i = 0; i < 90; ++i) a.apply_cmd(proto::Alarm{"Alarme", text_of(60u << 10)}, 1.0);

@@ -1,3 +1,5 @@
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -6,6 +8,7 @@
 #include "common/log.h"
 #include "common/text_excerpt.h"
 #include "protocol/cmd_reader.h"
+#include "protocol/json_string_cut.h"
 #include "sound/sound_player.h"
 
 namespace orlune {
@@ -14,7 +17,10 @@ void ClientApp::process_text(std::string message, double now) {
     ++texts_received;
     const std::string_view view(message);
     if (view.starts_with("&CMD")) {
-        const std::string_view json = view.substr(4);
+        std::string_view json = view.substr(4);
+        std::optional<std::string> shortened;
+        if (json.size() > kCommandStringBytes) shortened = proto::cut_long_json_strings(json, kCommandStringBytes);
+        if (shortened) json = *shortened;
         auto command = proto::read_cmd_msg(json, [this] { return platform.shell && platform.shell->close_asked(); });
         if (!command && command.error() == proto::kReadingStopped) return;
         if (!command) {

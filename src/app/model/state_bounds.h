@@ -47,6 +47,12 @@ inline constexpr std::size_t kBookChapters = 1000;
 // Map rooms (16 bytes each): a strip of a few hundred points shows a few
 // thousand rooms legibly; more only costs the painting of every frame.
 inline constexpr std::size_t kMapRooms = 20000;
+// One string of a command, as written, cut before the command is parsed: no
+// value kept is longer, so the bounds above still cut it and leave their
+// mark, and a 10 MB alarm costs a frame a fifth of its parse.
+inline constexpr std::size_t kCommandStringBytes = 2u << 20;
+static_assert(kCommandStringBytes > kChapterBytes && kCommandStringBytes > kAnimBytes &&
+              kCommandStringBytes > kListBytes && kCommandStringBytes > kAlarmMessageBytes);
 
 // The kinds of bound, each logged once per run when first reached.
 enum class StateBound : unsigned {
