@@ -53,20 +53,27 @@ std::string flood_frames(int count) {
     return out;
 }
 
-void BM_NetworkThreadPerTextFrame(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    const std::string frames = flood_frames(count);
+// What a round of the client measured: the connection thread's CPU, the
+// texts that arrived and the drains that found any.
+struct Rounds {
+    double thread_ns = 0;
+    std::int64_t received = 0;
+    std::int64_t drains_with_lines = 0;
+};
+
+// Each round: a loopback server writes with `write`, the client's connection
+// takes it all, drained every `pause` as the window would.
+template <typename Write>
+Rounds run_rounds(benchmark::State& state, int count, Write write, std::chrono::microseconds pause) {
     net::io_context ioc;
     tcp::acceptor acceptor(ioc, tcp::endpoint(net::ip::make_address("127.0.0.1"), 0));
     const auto url = "ws://127.0.0.1:" + std::to_string(acceptor.local_endpoint().port()) + "/";
-    double thread_ns = 0;
-    std::int64_t received = 0;
-
+    Rounds out;
     for (auto _ : state) {
         std::thread server([&] {
             websocket::stream<tcp::socket> ws(acceptor.accept());
             ws.accept();
-            net::write(ws.next_layer(), net::buffer(frames));
+            write(ws.next_layer());
             // Held open until the client goes.
             boost::system::error_code ec;
             char byte;
@@ -85,21 +92,31 @@ void BM_NetworkThreadPerTextFrame(benchmark::State& state) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (texts < count && std::chrono::steady_clock::now() < limit) {
             opened->receiver->drain(events);
+            out.drains_with_lines += !events.empty();
             for (const auto& e : events) texts += e.kind == session::WsEvent::Kind::Text;
             events.clear();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(pause);
         }
         // Its whole life, the opening included, which is cheap next to the flood.
         for (const auto& [tid, ns] : threads_cpu_ns("orlune-reseau")) {
-            if (!earlier.contains(tid)) thread_ns += static_cast<double>(ns);
+            if (!earlier.contains(tid)) out.thread_ns += static_cast<double>(ns);
         }
-        received += texts;
+        out.received += texts;
         *opened = {};
         server.join();
-        if (texts < count) state.SkipWithError("the flood did not arrive");
+        if (texts < count) state.SkipWithError("the lines did not all arrive");
     }
-    state.counters["thread_ns_per_frame"] = thread_ns / static_cast<double>(std::max<std::int64_t>(received, 1));
-    state.SetItemsProcessed(received);
+    return out;
+}
+
+void BM_NetworkThreadPerTextFrame(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const std::string frames = flood_frames(count);
+    const Rounds r = run_rounds(
+        state, count, [&](tcp::socket& socket) { net::write(socket, net::buffer(frames)); },
+        std::chrono::microseconds(1000));
+    state.counters["thread_ns_per_frame"] = r.thread_ns / static_cast<double>(std::max<std::int64_t>(r.received, 1));
+    state.SetItemsProcessed(r.received);
 }
 BENCHMARK(BM_NetworkThreadPerTextFrame)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -109,55 +126,21 @@ void BM_NetworkThreadPerSegmentLine(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     std::vector<std::string> frames;
     for (int i = 0; i < count; ++i) frames.push_back(flood_frames(1));
-    net::io_context ioc;
-    tcp::acceptor acceptor(ioc, tcp::endpoint(net::ip::make_address("127.0.0.1"), 0));
-    const auto url = "ws://127.0.0.1:" + std::to_string(acceptor.local_endpoint().port()) + "/";
-    double thread_ns = 0;
-    std::int64_t received = 0;
-    std::int64_t drains_with_lines = 0;
-
-    for (auto _ : state) {
-        std::thread server([&] {
-            websocket::stream<tcp::socket> ws(acceptor.accept());
-            ws.accept();
-            ws.next_layer().set_option(tcp::no_delay(true));
+    const Rounds r = run_rounds(
+        state, count,
+        [&](tcp::socket& socket) {
+            socket.set_option(tcp::no_delay(true));
             const auto start = std::chrono::steady_clock::now();
             for (int i = 0; i < count; ++i) {
-                net::write(ws.next_layer(), net::buffer(frames[static_cast<std::size_t>(i)]));
+                net::write(socket, net::buffer(frames[static_cast<std::size_t>(i)]));
                 if ((i + 1) % 4 == 0) std::this_thread::sleep_until(start + std::chrono::microseconds(25) * (i + 1));
             }
-            boost::system::error_code ec;
-            char byte;
-            ws.next_layer().read_some(net::buffer(&byte, 1), ec);
-        });
-        const auto earlier = threads_cpu_ns("orlune-reseau");
-        auto opened = session::make_platform_ws_client()->open(url, {}, [] {});
-        if (!opened) {
-            state.SkipWithError(opened.error().c_str());
-            server.join();
-            break;
-        }
-        std::vector<session::WsEvent> events;
-        int texts = 0;
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (texts < count && std::chrono::steady_clock::now() < limit) {
-            opened->receiver->drain(events);
-            drains_with_lines += !events.empty();
-            for (const auto& e : events) texts += e.kind == session::WsEvent::Kind::Text;
-            events.clear();
-            std::this_thread::sleep_for(std::chrono::microseconds(16667));
-        }
-        for (const auto& [tid, ns] : threads_cpu_ns("orlune-reseau")) {
-            if (!earlier.contains(tid)) thread_ns += static_cast<double>(ns);
-        }
-        received += texts;
-        *opened = {};
-        server.join();
-        if (texts < count) state.SkipWithError("the lines did not all arrive");
-    }
-    state.counters["thread_ns_per_line"] = thread_ns / static_cast<double>(std::max<std::int64_t>(received, 1));
-    state.counters["drains_per_round"] = static_cast<double>(drains_with_lines) / static_cast<double>(state.iterations());
-    state.SetItemsProcessed(received);
+        },
+        std::chrono::microseconds(16667));
+    state.counters["thread_ns_per_line"] = r.thread_ns / static_cast<double>(std::max<std::int64_t>(r.received, 1));
+    state.counters["drains_per_round"] =
+        static_cast<double>(r.drains_with_lines) / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(r.received);
 }
 BENCHMARK(BM_NetworkThreadPerSegmentLine)->Arg(40000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
