@@ -74,6 +74,9 @@ orlune::WindowPlace first_place() {
     return first_window_place(WindowPlace{r.x, r.y, r.w, r.h});
 }
 
+#ifndef _WIN32
+// Only a declined second copy tears its window down: a client that quits
+// leaves that to the end of the process.
 void tear_down_window(SDL_Window* window, SDL_GLContext gl) {
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
@@ -82,6 +85,7 @@ void tear_down_window(SDL_Window* window, SDL_GLContext gl) {
     SDL_DestroyWindow(window);
     SDL_Quit();
 }
+#endif
 
 }  // namespace
 
