@@ -7,14 +7,13 @@ entering the world, hears the game text announced (polite and assertive),
 reads the journal window's text word by word, and follows its caret
 through the word jumps; opens the book and reads it from the keyboard.
 """
-import argparse
 import os
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
-from atspi_bus import children, find, open_registry, pump, start_bus, wait_for, walk  # noqa: E402
+from atspi_bus import children, find, open_registry, pump, start_bus, wait_for, script_args, walk  # noqa: E402
 from gui_session import Client, DemoWorld, client_env, cpu_seconds, stop_process, xdotool  # noqa: E402
 
 
@@ -40,10 +39,7 @@ def is_word_start(text, i):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--client", required=True)
-    parser.add_argument("--demo", required=True)
-    args = parser.parse_args()
+    args = script_args()
 
     work = tempfile.mkdtemp(prefix="orlune-atspi-")
     launcher = start_bus()

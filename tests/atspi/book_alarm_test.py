@@ -10,7 +10,6 @@ from inside the book, which stays open with the keyboard back in its text,
 and the line waiting in the input line is not sent. The alarms are in the
 review list.
 """
-import argparse
 import os
 import sys
 import tempfile
@@ -18,7 +17,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from atspi_bus import children, open_registry, pump, start_bus, wait_for, walk  # noqa: E402
+from atspi_bus import children, open_registry, pump, start_bus, wait_for, script_args, walk  # noqa: E402
 from gui_session import Client, DemoWorld, client_env, stop_process, xdotool  # noqa: E402
 from session_test import Ears, key, type_text  # noqa: E402
 
@@ -31,10 +30,7 @@ ALARMS = [("Alerte au beffroi", "Les cloches sonnent : des créatures franchisse
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--client", required=True)
-    parser.add_argument("--demo", required=True)
-    args = parser.parse_args()
+    args = script_args()
     started = time.monotonic()
 
     work = tempfile.mkdtemp(prefix="orlune-book-alarm-")

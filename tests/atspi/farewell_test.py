@@ -7,7 +7,6 @@ world sends before the name question is reached with Alt+ArrowUp once in the
 game; `quitter` is heard as the world's farewell, then the welcome screen's
 state, and never as an unreachable server.
 """
-import argparse
 import os
 import subprocess
 import sys
@@ -17,7 +16,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "fixtures"))
 sys.path.insert(0, HERE)
-from atspi_bus import children, open_registry, pump, start_bus, wait_for, walk  # noqa: E402
+from atspi_bus import children, open_registry, pump, start_bus, wait_for, script_args, walk  # noqa: E402
 from gui_session import Client, DemoWorld, client_env, stop_process  # noqa: E402
 from session_test import Ears, key, type_text  # noqa: E402
 
@@ -28,10 +27,7 @@ QUESTION = "Quel est votre nom, voyageur ?"
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--client", required=True)
-    parser.add_argument("--demo", required=True)
-    args = parser.parse_args()
+    args = script_args()
     started = time.monotonic()
 
     work = tempfile.mkdtemp(prefix="orlune-farewell-")

@@ -8,7 +8,6 @@ previous run's lines with Alt+ArrowUp, then finds the sword of the bag in
 the journal window (F6, Ctrl+F, "EPEE" without its accents, Enter): the line
 is heard and the text's caret stands on it; Escape goes back to the text.
 """
-import argparse
 import json
 import os
 import subprocess
@@ -17,7 +16,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
-from atspi_bus import children, open_registry, pump, start_bus, wait_for, walk  # noqa: E402
+from atspi_bus import children, open_registry, pump, start_bus, wait_for, script_args, walk  # noqa: E402
 from gui_session import Client, DemoWorld, client_env, stop_process  # noqa: E402
 from session_test import Ears, key, type_text  # noqa: E402
 
@@ -27,10 +26,7 @@ SWORD = "une épée rouillée"
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--client", required=True)
-    parser.add_argument("--demo", required=True)
-    args = parser.parse_args()
+    args = script_args()
 
     work = tempfile.mkdtemp(prefix="orlune-history-")
     launcher = start_bus()

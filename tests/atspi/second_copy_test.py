@@ -6,14 +6,13 @@ Under dbus-run-session and xvfb-run, with a copy already holding the lock
 focused default; Escape answers "Non"; Tab reaches "Oui" and Enter opens the
 second copy, which goes on to the welcome screen.
 """
-import argparse
 import fcntl
 import os
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
-from atspi_bus import children, open_registry, start_bus, wait_for, walk  # noqa: E402
+from atspi_bus import children, open_registry, start_bus, wait_for, script_args, walk  # noqa: E402
 from gui_session import Client, DemoWorld, client_env, stop_process, xdotool  # noqa: E402
 
 QUESTION = ("Orlune est déjà ouvert dans une autre fenêtre. Les deux parleraient en même temps à votre "
@@ -21,10 +20,7 @@ QUESTION = ("Orlune est déjà ouvert dans une autre fenêtre. Les deux parlerai
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--client", required=True)
-    parser.add_argument("--demo", required=True)
-    args = parser.parse_args()
+    args = script_args()
 
     work = tempfile.mkdtemp(prefix="orlune-second-copy-")
     launcher = start_bus()

@@ -9,7 +9,6 @@ keeps the focus, an alarm, the review keys, the world facts key, the journal
 window, another window taking the keyboard and giving it back, and /unlog
 back to the welcome screen.
 """
-import argparse
 import json
 import os
 import subprocess
@@ -18,7 +17,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
-from atspi_bus import children, open_registry, pump, start_bus, wait_for, walk  # noqa: E402
+from atspi_bus import children, open_registry, pump, start_bus, wait_for, script_args, walk  # noqa: E402
 from gui_session import Client, DemoWorld, client_env, stop_process  # noqa: E402
 
 # Another program's window, to take the keyboard away from the client's.
@@ -83,10 +82,7 @@ class Ears:
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--client", required=True)
-    parser.add_argument("--demo", required=True)
-    args = parser.parse_args()
+    args = script_args()
     started = time.monotonic()
 
     work = tempfile.mkdtemp(prefix="orlune-session-")
