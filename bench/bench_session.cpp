@@ -101,7 +101,7 @@ void BM_LoopbackFloodLatency(benchmark::State& state) {
                                     .count();
             for (const auto& item : app.speech_queue) {
                 if (!item.text.starts_with("t=")) continue;
-                const long long sent_ns = std::stoll(item.text.substr(2));
+                const long long sent_ns = std::stoll(std::string(item.text.view().substr(2)));
                 latencies_us.push_back(static_cast<double>(now_ns - sent_ns) / 1000.0);
                 ++received;
             }

@@ -337,7 +337,7 @@ public:
     // ---- Speech (src/app/speech) ------------------------------------------
     bool system_voice_active() const;
     void make_native_speech();
-    void voice_to_speak(std::string text, bool interrupt);
+    void voice_to_speak(SharedText text, bool interrupt);
     // Once per frame, after the panels: status, announcements, game text
     // (only while the game view is shown), review lines, the live region.
     void speak_pending();

@@ -442,6 +442,9 @@ class BeastReceiver : public WsReceiver {
 public:
     explicit BeastReceiver(std::shared_ptr<Ends> ends) : ends_(std::move(ends)) {}
     void drain(std::vector<WsEvent>& out) override { ends_->runner().channel().drain(out); }
+    void drain_up_to(std::vector<WsEvent>& out, std::size_t max_bytes) override {
+        ends_->runner().channel().drain(out, max_bytes);
+    }
     bool end_waiting() override { return ends_->runner().channel().finished(); }
 
 private:

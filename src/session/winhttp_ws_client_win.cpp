@@ -334,6 +334,9 @@ class WinHttpReceiver : public WsReceiver {
 public:
     explicit WinHttpReceiver(std::shared_ptr<Owner> owner) : owner_(std::move(owner)) {}
     void drain(std::vector<WsEvent>& out) override { owner_->link().channel().drain(out); }
+    void drain_up_to(std::vector<WsEvent>& out, std::size_t max_bytes) override {
+        owner_->link().channel().drain(out, max_bytes);
+    }
     bool end_waiting() override { return owner_->link().channel().finished(); }
 
 private:

@@ -41,6 +41,13 @@ public:
     virtual ~WsReceiver() = default;
     // Moves every waiting event to the end of `out`, without blocking.
     virtual void drain(std::vector<WsEvent>& out) = 0;
+    // The same, stopping once at least `max_bytes` have moved: a backlog
+    // then waits in the connection's bounded queue, holding the reading
+    // back, rather than in the window's hands beside a refilled queue.
+    virtual void drain_up_to(std::vector<WsEvent>& out, std::size_t max_bytes) {
+        (void)max_bytes;
+        drain(out);
+    }
     // An error or a close is queued behind the events not drained yet, so
     // the GUI can see the connection's end through a backlog.
     virtual bool end_waiting() { return false; }

@@ -17,14 +17,14 @@ NativeSpeech::NativeSpeech(std::unique_ptr<NvdaClient> nvda, std::unique_ptr<Jaw
       screen_reader_(std::move(screen_reader)),
       has_foreground_window_(std::move(has_foreground_window)) {}
 
-void NativeSpeech::say(std::string text, bool interrupt) {
+void NativeSpeech::say(SharedText text, bool interrupt) {
     if (has_foreground_window_ && !has_foreground_window_()) {
         trace_speech_dropped(text, "aucune fenêtre au premier plan");
         return;
     }
-    if (say_nvda(text, interrupt)) return;
+    if (say_nvda(text.str(), interrupt)) return;
     if (say_screen_reader(text, interrupt)) return;
-    if (jaws_ && jaws_->say(text, interrupt)) {
+    if (jaws_ && jaws_->say(text.str(), interrupt)) {
         trace_speech("jaws", interrupt, text);
         return;
     }
@@ -45,7 +45,7 @@ bool NativeSpeech::say_nvda(const std::string& text, bool interrupt) {
     return true;
 }
 
-bool NativeSpeech::say_screen_reader(std::string& text, bool interrupt) {
+bool NativeSpeech::say_screen_reader(SharedText& text, bool interrupt) {
     if (!screen_reader_ || !screen_reader_->presents_notices()) return false;
     trace_speech("lecteur d'écran", interrupt, text);
     // The screen reader queues every notice; an interrupting text first
@@ -63,24 +63,30 @@ bool NativeSpeech::screen_reader_running() {
     return screen_reader_ && screen_reader_->screen_reader_running();
 }
 
-void NativeSpeech::take_pending(std::vector<std::string>& pending, LiveTexts& texts,
+void NativeSpeech::take_pending(std::vector<SharedText>& pending, LiveTexts& texts,
                                 LiveSlot first, bool& flip) {
     if (pending.empty()) return;
-    std::vector<std::string> batch;
+    std::vector<SharedText> batch;
     batch.swap(pending);
-    std::string joined;
+    SharedText joined;
     if (batch.size() == 1) {
         joined = std::move(batch.front());  // a lone text, however long, is not copied
     } else {
+        std::size_t bytes = batch.size() - 1;
+        for (const SharedText& text : batch) bytes += text.size();
+        std::string all;
+        all.reserve(bytes);
         for (std::size_t i = 0; i < batch.size(); ++i) {
-            if (i) joined += '\n';
-            joined += batch[i];
+            if (i) all += '\n';
+            all += batch[i].view();
+            batch[i] = SharedText();  // let each go as it joins
         }
+        joined = std::move(all);
     }
     const std::size_t base = static_cast<std::size_t>(first);
     texts[base + (flip ? 1 : 0)] = std::move(joined);
-    // Emptied with its storage: a long text must not stay behind in it.
-    texts[base + (flip ? 0 : 1)] = std::string();
+    // Emptied: a long text must not stay behind in it.
+    texts[base + (flip ? 0 : 1)] = SharedText();
     flip = !flip;
 }
 

@@ -7,15 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "common/shared_text.h"
 #include "speech/jaws.h"
 #include "speech/nvda_client.h"
 #include "speech/screen_reader_route.h"
 
 namespace orlune {
 
-// The four live-region texts, in the order the window publishes them.
+// The four live-region texts, in the order the window publishes them;
+// shared with the window's tree, which takes them again on every frame.
 enum class LiveSlot { Polite0 = 0, Polite1 = 1, Assertive0 = 2, Assertive1 = 3 };
-using LiveTexts = std::array<std::string, 4>;
+using LiveTexts = std::array<SharedText, 4>;
 
 class NativeSpeech {
 public:
@@ -25,8 +27,8 @@ public:
                  std::function<bool()> has_foreground_window,
                  std::unique_ptr<ScreenReaderRoute> screen_reader = nullptr);
 
-    // The text is kept as given (moved in, a long text is not copied).
-    void say(std::string text, bool interrupt);
+    // The text is kept as given (shared, a long text is not copied).
+    void say(SharedText text, bool interrupt);
 
     // Once per frame: the texts gathered since the last frame go into the
     // slot of each pair that was emptied last time, so a repeated text still
@@ -45,8 +47,8 @@ public:
 private:
     bool say_nvda(const std::string& text, bool interrupt);
     // Takes the text when the screen reader presents it.
-    bool say_screen_reader(std::string& text, bool interrupt);
-    static void take_pending(std::vector<std::string>& pending, LiveTexts& texts,
+    bool say_screen_reader(SharedText& text, bool interrupt);
+    static void take_pending(std::vector<SharedText>& pending, LiveTexts& texts,
                              LiveSlot first, bool& flip);
 
     std::unique_ptr<NvdaClient> nvda_;
@@ -54,7 +56,7 @@ private:
     std::unique_ptr<ScreenReaderRoute> screen_reader_;
     std::function<bool()> has_foreground_window_;
     LiveTexts live_texts_;
-    std::array<std::vector<std::string>, 2> pending_;  // 0 normal, 1 interrupt
+    std::array<std::vector<SharedText>, 2> pending_;  // 0 normal, 1 interrupt
     std::vector<ScreenReaderNotice> notices_;
     std::vector<ScreenReaderNotice> frame_notices_;
     bool cut_ = false;  // the screen reader's speech was cut for this frame's notices

@@ -6,11 +6,13 @@
 // reader itself, so its stop key, queue and settings apply to them.
 #include <string>
 
+#include "common/shared_text.h"
+
 namespace orlune {
 
 // One text for the screen reader to present from the window, in order.
 struct ScreenReaderNotice {
-    std::string text;
+    SharedText text;
     bool interrupt = false;
     bool operator==(const ScreenReaderNotice&) const = default;
 };

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "common/shared_text.h"
+
 namespace orlune {
 
 // What is spoken while the window does not have the keyboard focus.
@@ -16,10 +18,10 @@ struct VoiceSettings {
     bool operator==(const VoiceSettings&) const = default;
 };
 
-// One game text waiting to be spoken.
+// One game text waiting to be spoken, shared with its journal entry.
 struct SpeechItem {
     bool interrupt = false;
-    std::string text;
+    SharedText text;
 };
 
 // Whether the window is in the background, read at the start of each frame.

@@ -53,14 +53,12 @@ LARGEST_MESSAGE_MB = {
     "fast flood": 64,  # what may wait between the network and the window
     "close mid-frame": 1, "20,000 alarms": 1,
     "60 MiB frame": 60,  # cut to the text bound as it arrives
+    "100 texts of 8 MiB": 64,  # what may wait between the network and the window, eight of them
     # "theme numbers" is not listed: the largest theme font's glyphs, not a
     # message, set what it takes.
 }
-# Cases the client does not meet yet, held to RSS_LIMIT_MB meanwhile. The
-# flood peaks at 342 to 382 MB from a client of 161 to 164 MB (its bound:
-# 372): what waits between the network and the window is not yet bounded
-# tightly enough in bytes.
-WAITS_FOR_BOUNDED_FRAMES = {"fast flood"}
+# Cases the client does not meet yet, held to RSS_LIMIT_MB meanwhile: none.
+WAITS_FOR_BOUNDED_FRAMES = set()
 TYPED_WITHIN = 2.0   # seconds from the Enter key to the server
 CASE_LIMIT = 30.0    # seconds for one case, from its connection to the check after it
 OFFLINE_CPU = 0.5    # share of one core the client may take between two connections
@@ -378,6 +376,8 @@ CASES += [
                                                                 "message": "r" * (10 << 20)})] * 20)),
      TYPED_DURING),
     ("10 maps, then the drop", playing(maps_then_drop), GAME),
+    # Each cut to the journal's bound for one text, the journal to its bytes.
+    ("100 texts of 8 MiB", playing(lambda c: send_all(c, [text("mot " * (2 << 20))] * 100)), TYPED_DURING),
 ]
 
 

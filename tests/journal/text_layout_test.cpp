@@ -167,6 +167,20 @@ TEST(JournalLayoutCache, EachEntryIsLaidOutOnceUntilTheWidthTheStyleOrTheFontsCh
     }
 }
 
+// The tree's text of an entry is its words without markers or the blanks at
+// its ends; a text without markers is the entry's own bytes, however long.
+TEST(JournalLayoutCache, ThePlainTextOfATextWithoutMarkersIsTheEntrysOwnBytes) {
+    std::deque<Entry> journal = {TextEntry{"  &CLR[#f00]rouge&ECL et noir \n"},
+                                 TextEntry{"  " + std::string(1 << 20, 'm') + "\n"}};
+    JournalLayoutCache cache;
+    cache.follow(journal);
+    EXPECT_EQ(cache.plain_text(0).view(), "rouge et noir");
+    const auto& entry = std::get<TextEntry>(journal[1]).text;
+    const A11yText& plain = cache.plain_text(1);
+    EXPECT_EQ(plain.size(), 1u << 20);
+    EXPECT_EQ(static_cast<const void*>(plain.data()), static_cast<const void*>(entry.data() + 2));
+}
+
 TEST(JournalLayoutCache, FollowsTheJournalAsItGrowsLosesItsOldestAndEmpties) {
     std::deque<Entry> journal;
     Frames f;

@@ -399,8 +399,8 @@ TEST(SpeechDispatcher, DebugTraceNamesTheBackEndAndTheInterrupt) {
 }
 
 // A long game text goes on to the screen reader in the buffer it was queued
-// in, beside the journal's own: its markers are taken out where it lies and
-// it is handed on, never copied again on its way.
+// in: the journal's own when it has no markers, else its markers are taken
+// out where it lies; it is handed on, never copied again on its way.
 TEST(SpeechDispatcher, ALongTextReachesTheScreenReaderInTheBufferItWasQueuedIn) {
     std::string words;
     while (words.size() < (1u << 20)) words += "mot ";
@@ -427,6 +427,12 @@ TEST(SpeechDispatcher, ALongTextReachesTheScreenReaderInTheBufferItWasQueuedIn) 
         app.process_text(c.text, 1.0);
         ASSERT_EQ(app.speech_queue.size(), 1u) << c.name;
         const char* queued = app.speech_queue.back().text.data();
+        // A text without markers is queued in the journal's own bytes.
+        if (!c.text.starts_with("&CLR[")) {
+            EXPECT_EQ(static_cast<const void*>(queued),
+                      static_cast<const void*>(std::get<TextEntry>(app.journal.back()).text.data()))
+                << c.name;
+        }
         app.focus_watch->begin_frame(true);
         app.speak_pending();
         const std::string& heard =

@@ -13,6 +13,12 @@ A11yText::A11yText(std::string text) {
     view_ = *bytes_;
 }
 
+A11yText::A11yText(std::shared_ptr<const std::string> bytes, std::string_view part) {
+    if (part.empty() || !bytes) return;
+    bytes_ = std::move(bytes);
+    view_ = part;
+}
+
 A11yText A11yText::trimmed() const {
     A11yText out = *this;
     out.view_ = trim(view_);

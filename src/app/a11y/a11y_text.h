@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/shared_text.h"
+
 namespace orlune {
 
 class A11yText {
@@ -18,6 +20,10 @@ public:
     A11yText(std::string text);
     A11yText(std::string_view text) : A11yText(std::string(text)) {}
     A11yText(const char* text) : A11yText(std::string(text)) {}
+    // Sharing the text's own bytes, whole or a part of them (`part` lies
+    // within them).
+    A11yText(const SharedText& text) : A11yText(text.bytes(), text.view()) {}
+    A11yText(std::shared_ptr<const std::string> bytes, std::string_view part);
 
     std::string_view view() const { return view_; }
     operator std::string_view() const { return view_; }

@@ -23,6 +23,12 @@ namespace {
 // live through a flood. One message is never split.
 constexpr std::size_t kFrameBytes = 4u * 1024u * 1024u;
 constexpr auto kFrameTime = std::chrono::milliseconds(8);
+// Behind a close, the rest of a backlog goes without a frame's time bound,
+// but in shares of this much a frame: what a frame speaks is published whole
+// in that frame (the screen reader's notices, the live region and its node
+// in the tree), so the connection's whole queue in one frame would be held
+// there several times over.
+constexpr std::size_t kEndingFrameBytes = 16u * 1024u * 1024u;
 // Each message also costs its record, so empty ones are bounded too.
 constexpr std::size_t kMessageWeight = 64;
 
@@ -40,41 +46,43 @@ bool wiped_at_the_end(std::string_view message) {
 }  // namespace
 
 void ClientApp::drain_network(double now) {
-    // Events leave the connection's queue only once the ones taken before
-    // are handled; until then the queue fills and holds the reading back.
-    if (connection && pending_events.empty() && !pending_batch) connection->receiver->drain(pending_events);
+    // Events leave the connection's queue a frame's share at a time, once
+    // the ones taken before are handled; until then the queue fills and
+    // holds the reading back.
+    if (connection && pending_events.empty() && !pending_batch) {
+        connection->receiver->drain_up_to(pending_events, kFrameBytes);
+    }
     if (!connection && !connect_started) {
         connect_started = true;
         connect(now);
     }
     // A close or an error behind a backlog is seen now: the rest of the
-    // backlog is handled in this frame, each text as ever (journal, speech,
-    // transcript), and what the end wipes is not read, so the client is
-    // back at the server within a frame rather than after a frame for each
-    // of the messages.
+    // backlog is handled without the frame's time bound, each text as ever
+    // (journal, speech, transcript), and what the end wipes is not read, so
+    // the client is back at the server within a few frames rather than
+    // after a frame for each of the messages.
     const bool ending = connection && (ends_with_end(pending_events) || connection->receiver->end_waiting());
-    while (ending && !ends_with_end(pending_events)) {
-        const std::size_t before = pending_events.size();
-        connection->receiver->drain(pending_events);
-        if (pending_events.size() == before) break;
-    }
 
     const auto start = std::chrono::steady_clock::now();
     std::size_t handled = 0;
     // A close asked for meanwhile ends the frame's share at once.
     auto in_budget = [&] {
         if (platform.shell && platform.shell->close_asked()) return false;
-        return ending || (handled < kFrameBytes && std::chrono::steady_clock::now() - start < kFrameTime);
+        if (ending) return handled < kEndingFrameBytes;
+        return handled < kFrameBytes && std::chrono::steady_clock::now() - start < kFrameTime;
     };
-    // Without a frame's bound, what waits to be spoken is handed on as a
-    // frame would every few MiB, so a backlog of millions of small texts
+    // Without a frame's time bound, what waits to be spoken is handed on as
+    // a frame would every few MiB, so a backlog of millions of small texts
     // does not pile up in the queue first.
     std::size_t next_hand_on = kFrameBytes;
     auto handle = [&](std::string message, double when) {
+        handled += kMessageWeight;
+        // Not read, so it costs its record only.
         if (ending && wiped_at_the_end(message)) {
             ++texts_received;
             return;
         }
+        handled += message.size();
         process_text(std::move(message), when);
         if (ending && in_game && handled >= next_hand_on) {
             next_hand_on = handled + kFrameBytes;
@@ -86,7 +94,6 @@ void ClientApp::drain_network(double now) {
     auto handle_batch = [&] {
         while (connection && pending_batch && !pending_batch->done() && in_budget()) {
             const auto message = pending_batch->next();
-            handled += message->size() + kMessageWeight;
             handle(std::string(*message), pending_batch_time);
         }
         if (pending_batch && pending_batch->done()) pending_batch.reset();
@@ -95,9 +102,17 @@ void ClientApp::drain_network(double now) {
     std::size_t next = 0;
     // Whatever follows an error or a close belongs to the dropped connection.
     std::optional<std::string> lost;
-    while (connection && !lost && !pending_batch && next < pending_events.size() && in_budget()) {
+    while (connection && !lost && !pending_batch && in_budget()) {
+        if (next == pending_events.size()) {
+            // Behind a close the next share is taken at once.
+            if (!ending) break;
+            pending_events.clear();
+            next = 0;
+            connection->receiver->drain_up_to(pending_events, kFrameBytes);
+            if (pending_events.empty()) break;
+        }
         auto& event = pending_events[next++];
-        handled += event.data.size() + kMessageWeight;
+        if (event.kind != session::WsEvent::Kind::Text) handled += event.data.size() + kMessageWeight;
         switch (event.kind) {
             case session::WsEvent::Kind::Opened: {
                 conn_state = ConnState::Online;
@@ -154,7 +169,7 @@ void ClientApp::drain_network(double now) {
     // What arrived while older events were worked through woke a frame that
     // did not look at the connection: look now, or it waits for the next
     // message, which may never come.
-    if (pending_events.empty() && !pending_batch) connection->receiver->drain(pending_events);
+    if (pending_events.empty() && !pending_batch) connection->receiver->drain_up_to(pending_events, kFrameBytes);
     if ((!pending_events.empty() || pending_batch) && platform.shell) platform.shell->request_repaint();
 }
 

@@ -270,7 +270,7 @@ void add_live_region_nodes(const ClientApp& app, A11yTree& tree) {
     for (std::size_t i = 0; i < texts.size(); ++i) {
         A11yNode node = a11y_node(a11y_id("live", i), a11y_id("window"), A11yRole::Label);
         node.live = live[i];
-        if (!texts[i].empty()) node.value = texts[i];
+        if (!texts[i].empty()) node.value = A11yText(texts[i]);
         tree.add(std::move(node));
     }
     for (const ScreenReaderNotice& notice : app.native_speech->notices()) {

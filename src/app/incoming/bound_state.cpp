@@ -32,7 +32,12 @@ bool ClientApp::keep_within(std::string& text, std::size_t limit, StateBound kin
 }
 
 void ClientApp::bound_entry(Entry& entry) {
-    if (auto* text = std::get_if<TextEntry>(&entry)) keep_within(text->text, kEntryTextBytes, StateBound::EntryText);
+    auto* text = std::get_if<TextEntry>(&entry);
+    if (!text || text->text.size() <= kEntryTextBytes) return;
+    // Only what can be kept is copied: the cut ends within it.
+    std::string cut(text->text.view().substr(0, kEntryTextBytes + 1));
+    keep_within(cut, kEntryTextBytes, StateBound::EntryText);
+    text->text = SharedText(std::move(cut));
 }
 
 void ClientApp::bound_command(proto::CmdMsg& command) {

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "app/client_app.h"
+#include "app/markup/strip_formatting.h"
 #include "common/text.h"
 
 namespace orlune {
@@ -22,10 +23,15 @@ std::size_t entry_bytes(const Entry& entry) {
 
 void ClientApp::push_entry_with_interrupt(Entry entry, bool interrupt) {
     bound_entry(entry);
-    // An animation speaks its lines, never its header.
-    std::string speech = std::holds_alternative<TextEntry>(entry)
-                             ? std::get<TextEntry>(entry).text
-                             : join(std::get<AnimEntry>(entry).spec.lines, "\n");
+    // An animation speaks its lines, never its header. A text without
+    // markers is shared with its entry; one with markers is queued in a copy
+    // of its own, which speech strips where it lies.
+    SharedText speech;
+    if (const auto* text = std::get_if<TextEntry>(&entry)) {
+        speech = may_hold_formatting(text->text) ? SharedText(text->text.str()) : text->text;
+    } else {
+        speech = join(std::get<AnimEntry>(entry).spec.lines, "\n");
+    }
     speech_queue.push_back(SpeechItem{interrupt, std::move(speech)});
     journal_bytes += entry_bytes(entry);
     journal.push_back(std::move(entry));

@@ -25,13 +25,21 @@ std::optional<std::uint16_t> text_columns_for(float available_width, float space
 
 LineMeasure measure_lines(const Entry& entry) {
     LineMeasure m;
-    std::string plain;
+    std::string stripped;
+    std::string_view plain;
     if (const auto* text = std::get_if<TextEntry>(&entry)) {
-        plain = strip_formatting(text->text);
+        // A text without markers is measured where it lies.
+        if (may_hold_formatting(text->text)) {
+            stripped = strip_formatting(text->text);
+            plain = stripped;
+        } else {
+            plain = text->text.view();
+        }
         m.rows = std::max<std::size_t>(split_lines(text->text).size(), 1);
     } else {
         const auto& anim = std::get<AnimEntry>(entry);
-        plain = strip_formatting(anim_plain_lines(anim.spec));
+        stripped = strip_formatting(anim_plain_lines(anim.spec));
+        plain = stripped;
         m.rows = std::max<std::size_t>(anim.spec.lines.size(), 1);
     }
     for (auto line : split_lines(plain)) m.widest = std::max(m.widest, char_count(line));

@@ -61,8 +61,16 @@ const LineMeasure& JournalLayoutCache::measure(std::size_t index) {
 const A11yText& JournalLayoutCache::plain_text(std::size_t index) {
     Record& r = records_[index];
     if (!r.plain) {
+        // A text without markers is its own plain form: the tree shares the
+        // entry's bytes. Else the stripped copy is kept, trimmed in place.
         const auto* text = std::get_if<TextEntry>(r.entry);
-        r.plain = text ? A11yText(std::string(trim(strip_formatting(text->text)))) : A11yText();
+        if (!text) {
+            r.plain = A11yText();
+        } else if (may_hold_formatting(text->text)) {
+            r.plain = A11yText(strip_formatting(text->text)).trimmed();
+        } else {
+            r.plain = A11yText(text->text.bytes(), trim(text->text.view()));
+        }
     }
     return *r.plain;
 }

@@ -46,6 +46,10 @@ void strip_formatting_in_place(std::string& text) {
     text.resize(written);
 }
 
+bool may_hold_formatting(std::string_view text) {
+    return text.find("&CLR[") != std::string_view::npos || text.find("&ECL") != std::string_view::npos;
+}
+
 std::string strip_formatting(std::string_view text) {
     std::string out(text);
     strip_formatting_in_place(out);

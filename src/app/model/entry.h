@@ -3,12 +3,15 @@
 #include <string>
 #include <variant>
 
+#include "common/shared_text.h"
 #include "protocol/messages.h"
 
 namespace orlune {
 
+// The text is shared with the speech queue and the journal view's plain
+// form: a text of megabytes is kept once.
 struct TextEntry {
-    std::string text;
+    SharedText text;
 };
 
 struct AnimEntry {

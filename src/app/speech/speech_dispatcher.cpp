@@ -38,13 +38,13 @@ void ClientApp::make_native_speech() {
                                                    std::move(foreground), std::move(screen_reader));
 }
 
-void ClientApp::voice_to_speak(std::string text, bool interrupt) {
+void ClientApp::voice_to_speak(SharedText text, bool interrupt) {
     // The system voice is for players without a screen reader: beside a
     // running one, two voices would talk over each other.
     const bool beside = native_speech && native_speech->screen_reader_running();
     if (system_voice_active() && !beside) {
         trace_speech("voix", interrupt, text);
-        voice_engine->say(text, interrupt, voice_settings.voice_name, voice_settings.rate);
+        voice_engine->say(text.str(), interrupt, voice_settings.voice_name, voice_settings.rate);
     } else if (native_speech) {
         native_speech->say(std::move(text), interrupt);
     }
@@ -156,19 +156,23 @@ void ClientApp::speak_queued_text(bool away) {
     std::vector<std::string> new_lines;
     std::vector<A11yStyleRuns> new_styles;
     for (SpeechItem& item : queue) {
-        // The queued text itself goes on to the screen reader, its markers
-        // taken out where it lies: a long text is not copied on its way.
-        // Only a marked-up text short enough to have a look keeps its
-        // markers, for the look.
-        std::string plain = std::move(item.text);
-        const std::size_t size = plain.size();
-        const bool marked = size <= kStyledTextLimit && plain.find("&CLR[") != std::string::npos;
-        const std::string markers = marked ? plain : std::string();
-        strip_formatting_in_place(plain);
+        // The queued text itself goes on to the screen reader: shared with
+        // its entry when it has no markers, else stripped where it lies. A
+        // long text is not copied on its way. Only a marked-up text short
+        // enough to have a look keeps its markers, for the look.
+        const std::size_t size = item.text.size();
+        const bool marked = size <= kStyledTextLimit && item.text.find("&CLR[") != std::string::npos;
+        const std::string markers = marked ? item.text.str() : std::string();
+        SharedText plain = std::move(item.text);
+        if (may_hold_formatting(plain)) {
+            std::string stripped = std::move(plain).take();
+            strip_formatting_in_place(stripped);
+            plain = SharedText(std::move(stripped));
+        }
         A11yStyleRuns style;
-        if (size <= kStyledTextLimit) style = game_text_style(*this, marked ? markers : plain, plain);
+        if (size <= kStyledTextLimit) style = game_text_style(*this, marked ? markers : plain.view(), plain);
         collect_review_lines(plain, new_lines, &new_styles, std::move(style));
-        if (trim(plain).empty()) continue;
+        if (trim(plain.view()).empty()) continue;
         const bool heard = !away || speech_away == SpeechAway::All ||
                            (speech_away == SpeechAway::Urgent && item.interrupt);
         if (heard) {
