@@ -240,7 +240,9 @@ public:
     // An error or a close: ends the session. A session that had settled
     // says nothing of the server, so one attempt starts at once, unannounced.
     void lose_connection(const std::string& reason, double now);
-    void drain_network(double now);
+    // `typing`: the frame holds the player's keys, which a huge message
+    // would hold up; it waits for a frame without them.
+    void drain_network(double now, bool typing = false);
     void post_open_reports();
     void connection_timers(double now);
     void end_session();

@@ -8,6 +8,10 @@
 #include <optional>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <SDL_opengl.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
@@ -91,6 +95,14 @@ void tear_down_window(SDL_Window* window, SDL_GLContext gl) {
 
 int main(int, char**) {
     using namespace orlune;
+#ifdef __GLIBC__
+    // A game text of megabytes gets a mapping of its own, given back when
+    // it goes. Left to itself the C library raises this threshold to the
+    // largest block freed so far, and after one huge text every later one
+    // lands in a heap that keeps its pages: a run of them then costs the
+    // process tens of megabytes more than it holds.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     init_logging();
 
 #ifdef _WIN32

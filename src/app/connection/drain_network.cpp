@@ -29,6 +29,10 @@ constexpr auto kFrameTime = std::chrono::milliseconds(8);
 // in the tree), so the connection's whole queue in one frame would be held
 // there several times over.
 constexpr std::size_t kEndingFrameBytes = 16u * 1024u * 1024u;
+// A message beyond this waits while the player types: laying out and
+// speaking megabytes would hold each key of the line by as much, and keys
+// come a frame each.
+constexpr std::size_t kTypingMessageBytes = 256u * 1024u;
 // Each message also costs its record, so empty ones are bounded too.
 constexpr std::size_t kMessageWeight = 64;
 
@@ -45,7 +49,7 @@ bool wiped_at_the_end(std::string_view message) {
 
 }  // namespace
 
-void ClientApp::drain_network(double now) {
+void ClientApp::drain_network(double now, bool typing) {
     // Events leave the connection's queue a frame's share at a time, once
     // the ones taken before are handled; until then the queue fills and
     // holds the reading back.
@@ -111,6 +115,7 @@ void ClientApp::drain_network(double now) {
             connection->receiver->drain_up_to(pending_events, kFrameBytes);
             if (pending_events.empty()) break;
         }
+        if (typing && !ending && pending_events[next].data.size() > kTypingMessageBytes) break;
         auto& event = pending_events[next++];
         if (event.kind != session::WsEvent::Kind::Text) handled += event.data.size() + kMessageWeight;
         switch (event.kind) {

@@ -79,7 +79,8 @@ FramePlan ClientApp::update_before_panels(FrameInput& input) {
 
     // 11-15: a frame that is closing the window takes nothing more from the
     // server; the close may also come while the messages are worked through.
-    if (!input.close_requested) drain_network(now);
+    // Any key, released ones too: the keys of a line come a frame each.
+    if (!input.close_requested) drain_network(now, input.typing() || !input.keys.empty());
     if (input.close_requested || (platform.shell && platform.shell->close_asked())) {
         plan.hide_window = true;
         plan.end_now = true;

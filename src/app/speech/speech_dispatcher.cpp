@@ -71,22 +71,26 @@ constexpr std::size_t kRunsPerLineLimit = 256;
 // each with its look from the marked-up text, when there is one.
 void collect_review_lines(const std::string& plain, std::vector<std::string>& out,
                           std::vector<A11yStyleRuns>* styles = nullptr, const A11yStyleRuns& runs = {}) {
+    // A text without a look (a huge one among them) needs no count of its
+    // characters: its lines keep no look.
+    const bool looks = styles && !runs.empty();
     std::size_t line_at = 0;  // characters before the line
     for (std::string_view line : split_lines(plain)) {
         std::string_view trimmed = trim(line);
         if (!trimmed.empty()) {
             out.emplace_back(trimmed);
-            if (styles) {
+            if (styles) styles->emplace_back();
+            if (looks) {
                 const std::size_t start =
                     line_at + char_count(line.substr(0, static_cast<std::size_t>(trimmed.data() - line.data())));
-                A11yStyleRuns& own = styles->emplace_back();
+                A11yStyleRuns& own = styles->back();
                 a11y_append_runs(runs, start, start + char_count(trimmed), 0, own);
                 // The review list keeps a thousand lines: a line of more
                 // looks than anyone reads one by one keeps none.
                 if (own.size() > kRunsPerLineLimit) own = {};
             }
         }
-        line_at += char_count(line) + 1;
+        if (looks) line_at += char_count(line) + 1;
     }
 }
 
