@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "speech/native_speech.h"
 #include "stand_ins.h"
 
 namespace orlune::testing {

@@ -422,6 +422,30 @@ TEST(Lifecycle, AFloodIsHandledAFramesWorthAtATimeWithNothingLostOrReordered) {
     EXPECT_TRUE(rig.ws->last().incoming.empty());
 }
 
+// While the player types, a huge text waits for a frame without keys:
+// laying it out and speaking it would hold each key of the line by as
+// much. Short texts go on meanwhile, and nothing changes order.
+TEST(Lifecycle, AHugeTextWaitsForAFrameWithoutTheKeysOfTheLineBeingTyped) {
+    Rig rig;
+    rig.online();
+    rig.ws->deliver(Kind::Text, "avant");
+    rig.ws->deliver(Kind::Text, std::string(1 << 20, 'x'));
+    rig.ws->deliver(Kind::Text, "après");
+    auto texts = [&] {
+        std::vector<std::string> out;
+        for (const auto& e : rig.app->journal) out.push_back(std::string(std::get<TextEntry>(e).text.view().substr(0, 5)));
+        return out;
+    };
+    rig.shell->repaints = 0;
+    rig.app->drain_network(1.0, true);
+    EXPECT_THAT(texts(), ElementsAre("avant"));
+    EXPECT_GT(rig.shell->repaints, 0) << "the next frame is asked for";
+    rig.app->drain_network(1.01, true);
+    EXPECT_THAT(texts(), ElementsAre("avant"));
+    rig.app->drain_network(1.02, false);
+    EXPECT_THAT(texts(), ElementsAre("avant", "xxxxx", "apr\xc3\xa8"));
+}
+
 TEST(Lifecycle, WhatArrivesWhileAFloodIsWorkedThroughIsNotLeftWaiting) {
     Rig rig;
     rig.online();
