@@ -151,8 +151,8 @@ void draw_journal_window(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
         // The field keeps one line per entry for the screen reader; the eye
         // gets each line wrapped at the field's width.
         static JournalField shown;
-        const WrappedField& wrapped = shown.rows(gui.fonts, text, app.font_size,
-                                                 ImGui::GetContentRegionAvail().x - 2 * pad.x, opened_now);
+        const float field_w = ImGui::CalcItemSize(ImVec2(-1.0f, 0.0f), 0.0f, 0.0f).x;
+        const WrappedField& wrapped = shown.rows(gui.fonts, text, app.font_size, field_w - 2 * pad.x, opened_now);
         const float height = static_cast<float>(std::max<std::size_t>(wrapped.rows(), 1)) * line_h + pad.y * 2 + line_h;
         const ImVec2 origin = ImGui::GetCursorScreenPos();
         const ImVec2 text_origin(origin.x + pad.x, origin.y + pad.y);
@@ -161,7 +161,7 @@ void draw_journal_window(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
         }
         {
             const JournalField::Ink ink(shown);
-            ImGui::InputTextMultiline("##journal_texte", text.data(), text.size() + 1, ImVec2(-1.0f, height),
+            ImGui::InputTextMultiline("##journal_texte", text.data(), text.size() + 1, ImVec2(field_w, height),
                                       ImGuiInputTextFlags_ReadOnly | ImGuiInputTextFlags_NoHorizontalScroll);
         }
         gui.state.journal_text_focused = ImGui::IsItemActive();
