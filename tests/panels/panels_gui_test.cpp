@@ -256,10 +256,25 @@ TEST(Panels, WelcomeScreenAndNewsAreAllInTheTreeAndReachedWithTab) {
     EXPECT_EQ(focused(*tree)->label, "‹ précédents");
 }
 
+// Whether a texture place is one of the font's glyphs, not the white pixel
+// that fills are drawn from or the strips that smooth lines are.
+bool is_glyph_uv(ImVec2 uv) {
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    for (int id : {atlas->PackIdMouseCursors, atlas->PackIdLines}) {
+        const ImFontAtlasCustomRect* r = atlas->GetCustomRectByIndex(id);
+        if (!r) continue;
+        const float u0 = r->X * atlas->TexUvScale.x;
+        const float v0 = r->Y * atlas->TexUvScale.y;
+        const float u1 = (r->X + r->Width) * atlas->TexUvScale.x;
+        const float v1 = (r->Y + r->Height) * atlas->TexUvScale.y;
+        if (uv.x >= u0 && uv.x <= u1 && uv.y >= v0 && uv.y <= v1) return false;
+    }
+    return true;
+}
+
 // Glyphs of the windows whose name holds `part` (and not `but`) that their
 // draw command's clip cuts through, top or bottom: a row drawn in part.
 int glyphs_cut_in(std::string_view part, std::string_view but) {
-    const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
     int cut = 0;
     for (ImGuiWindow* window : GImGui->Windows) {
         const std::string_view name(window->Name);
@@ -271,10 +286,11 @@ int glyphs_cut_in(std::string_view part, std::string_view but) {
             for (unsigned i = 0; i + 6 <= cmd.ElemCount; i += 6) {
                 float top = 1e9f;
                 float bottom = -1e9f;
-                bool glyph = false;
+                bool glyph = true;
                 for (unsigned k = 0; k < 6; ++k) {
-                    const ImDrawVert& v = dl.VtxBuffer[static_cast<int>(cmd.VtxOffset + dl.IdxBuffer[static_cast<int>(cmd.IdxOffset + i + k)])];
-                    glyph = glyph || v.uv.x != white.x || v.uv.y != white.y;
+                    const int index = static_cast<int>(cmd.IdxOffset + i + k);
+                    const ImDrawVert& v = dl.VtxBuffer[static_cast<int>(cmd.VtxOffset + dl.IdxBuffer[index])];
+                    glyph = glyph && is_glyph_uv(v.uv);
                     top = std::min(top, v.pos.y);
                     bottom = std::max(bottom, v.pos.y);
                 }
@@ -308,15 +324,13 @@ TEST(Panels, SidePanelListsShowOnlyWholeRows) {
     }
 }
 
-// Where the glyphs drawn by the windows whose name holds `part` stand
-// (fills are drawn from the font texture's white pixel, glyphs are not).
+// Where the glyphs drawn by the windows whose name holds `part` stand.
 std::vector<ImVec2> glyph_vertices_of(std::string_view part) {
-    const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
     std::vector<ImVec2> out;
     for (ImGuiWindow* window : GImGui->Windows) {
         if (!window->Active || std::string_view(window->Name).find(part) == std::string_view::npos) continue;
         for (const ImDrawVert& v : window->DrawList->VtxBuffer) {
-            if (v.uv.x != white.x || v.uv.y != white.y) out.push_back(v.pos);
+            if (is_glyph_uv(v.uv)) out.push_back(v.pos);
         }
     }
     return out;

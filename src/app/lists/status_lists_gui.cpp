@@ -73,8 +73,11 @@ void draw_list_box(const ClientApp& app, GuiFrame& gui, const ListBox& box, Whol
     const PanelTextKey key = panel_text_key(app, fonts, box.text);
     const PanelForm& form = kept[box.title].get(key, [&] { return make_panel_form(app, fonts, box.text, key); });
     if (rows) {
+        // Only the lines in sight can be cut.
         const ImVec2 origin = ImGui::GetCursorScreenPos();
-        for (const auto& line : form.lines) {
+        const auto [first, end] = panel_lines_between(form, rows->view().top - origin.y, rows->view().bottom - origin.y);
+        for (std::size_t i = first; i < end; ++i) {
+            const auto& line = form.lines[i];
             if (!line.job.runs.empty()) add_rows(rows, line.layout, ImVec2(origin.x, origin.y + line.top));
         }
     }

@@ -18,6 +18,8 @@ public:
     WholeRowsClip();
     // A row drawn, in screen points.
     void add(float top, float bottom) { rows_.push_back(RowBand{top, bottom}); }
+    // The area's visible band, in screen points: only rows that meet it count.
+    RowBand view() const { return view_; }
     void apply();
 
 private:
