@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/lists/whole_rows.h"
+#include "app/gui/whole_rows.h"
 
 namespace orlune {
 namespace {

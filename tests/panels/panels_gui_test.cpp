@@ -324,6 +324,32 @@ TEST(Panels, SidePanelListsShowOnlyWholeRows) {
     }
 }
 
+// The welcome screen and the news scroll when the window is short: no row
+// of the introduction or of an article shows cut by their edge.
+TEST(Panels, TheWelcomeScreenAndTheNewsShowOnlyWholeRows) {
+    std::string intro;
+    for (int p = 0; p < 4; ++p) {
+        for (int l = 0; l < 5; ++l) intro += "Sur ses quais se croisent marins et voyageurs " + std::to_string(l) + "\n";
+        intro += "\n";
+    }
+    set_welcome_texts({intro, "Éditeur : personne."});
+    Headless gui(15.0f);
+    for (int i = 0; i < 10; ++i) {
+        gui.app.news.push_back({"2026-12-" + std::to_string(10 + i), "Nouvelle " + std::to_string(30 - i),
+                                "Une ligne de la nouvelle.\nUne autre ligne.", std::nullopt, std::nullopt});
+    }
+    gui.app.news_total = 30;
+    for (float height = 560; height <= 680; height += 3) {
+        gui.frame(800, height);
+        gui.frame(800, height);
+        EXPECT_EQ(glyphs_cut_in("##accueil", "\x01"), 0) << "800 x " << height;
+        gui.frame(1280, height);
+        gui.frame(1280, height);
+        EXPECT_EQ(glyphs_cut_in("##accueil", "\x01"), 0) << "1280 x " << height;
+        EXPECT_EQ(glyphs_cut_in("##articles", "\x01"), 0) << "1280 x " << height;
+    }
+}
+
 // Where the glyphs drawn by the windows whose name holds `part` stand.
 std::vector<ImVec2> glyph_vertices_of(std::string_view part) {
     std::vector<ImVec2> out;

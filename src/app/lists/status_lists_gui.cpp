@@ -41,24 +41,6 @@ Color style_text_colour() {
 
 }  // namespace
 
-WholeRowsClip::WholeRowsClip() : draw_list_(ImGui::GetWindowDrawList()) {
-    // What follows starts a command of its own, which apply() may clip.
-    draw_list_->AddDrawCmd();
-    first_command_ = draw_list_->CmdBuffer.Size - 1;
-    view_ = RowBand{draw_list_->GetClipRectMin().y, draw_list_->GetClipRectMax().y};
-}
-
-void WholeRowsClip::apply() {
-    const RowBand band = whole_rows_band(rows_, view_);
-    for (int i = first_command_; i < draw_list_->CmdBuffer.Size; ++i) {
-        ImVec4& clip = draw_list_->CmdBuffer[i].ClipRect;
-        clip.y = std::max(clip.y, band.top);
-        clip.w = std::min(clip.w, band.bottom);
-    }
-    // Drawing after this keeps the area's own clip.
-    draw_list_->AddDrawCmd();
-}
-
 void draw_list_box(const ClientApp& app, GuiFrame& gui, const ListBox& box, WholeRowsClip* rows) {
     const GuiFonts& fonts = gui.fonts;
     const std::uint64_t group = a11y_id("liste", a11y_id(box.title));

@@ -1,4 +1,4 @@
-#include "app/lists/whole_rows.h"
+#include "app/gui/whole_rows.h"
 
 #include <algorithm>
 
