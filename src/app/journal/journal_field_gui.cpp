@@ -119,6 +119,14 @@ bool JournalField::caret_moved(std::optional<std::size_t> offset) {
     return moved;
 }
 
+void JournalField::release() {
+    if (!built_) return;
+    wrapped_ = WrappedField();
+    built_ = false;
+    text_data_ = nullptr;
+    last_caret_.reset();
+}
+
 void scroll_band_into_view(float top, float bottom) {
     const float view_top = ImGui::GetWindowPos().y;
     const float view_bottom = view_top + ImGui::GetWindowHeight();

@@ -42,6 +42,8 @@ public:
                ImVec2 text_origin) const;
     // Whether the caret moved since the last call, so its row must come into sight.
     bool caret_moved(std::optional<std::size_t> offset);
+    // The window closed: its copy of the text goes.
+    void release();
 
 private:
     WrappedField wrapped_;

@@ -32,6 +32,13 @@ float space_width(const GuiFonts& fonts, float size) {
     return font ? font->GetCharAdvance(' ') * size / font->FontSize : 0.0f;
 }
 
+// The journal window's field as drawn; it holds a copy of the window's text
+// while the window is open.
+JournalField& journal_field() {
+    static JournalField field;
+    return field;
+}
+
 bool at_bottom() { return ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 1.0f; }
 
 // Characters before the start of line `line`, and the line of a caret.
@@ -150,7 +157,7 @@ void draw_journal_window(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
         const float line_h = ImGui::GetTextLineHeight();
         // The field keeps one line per entry for the screen reader; the eye
         // gets each line wrapped at the field's width.
-        static JournalField shown;
+        JournalField& shown = journal_field();
         const float field_w = ImGui::CalcItemSize(ImVec2(-1.0f, 0.0f), 0.0f, 0.0f).x;
         const WrappedField& wrapped = shown.rows(gui.fonts, text, app.font_size, field_w - 2 * pad.x, opened_now);
         const float height = static_cast<float>(std::max<std::size_t>(wrapped.rows(), 1)) * line_h + pad.y * 2 + line_h;
@@ -232,6 +239,7 @@ void draw_journal_view(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     const float sw = space_width(gui.fonts, app.font_size);
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     app.text_columns = text_columns_for(avail.x, sw);
+    if (!app.journal_window_text) journal_field().release();
 
     // The window has one journal view; what it made of each entry stays
     // until the entry leaves the journal.
