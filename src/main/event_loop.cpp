@@ -267,7 +267,10 @@ void run_event_loop(const LoopParts& parts) {
     auto keep_for_the_end = [&] {
         if (parts.end_watch) parts.end_watch->keep(parts.store->contents());
     };
-    keep_for_the_end();
+    if (parts.end_watch) {
+        fill();
+        keep_for_the_end();
+    }
     // A close asked for while a frame works: the rest of it is not shown.
     // What arrived before still reaches the transcript and the review list.
     auto ends_early = [&] {
