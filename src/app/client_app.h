@@ -354,6 +354,9 @@ public:
     void review_unspoken(std::vector<SpeechItem> items);
     // Called as a session ends, before its texts are wiped.
     void speak_before_session_ends();
+    // Called as the client ends: nothing is heard any more, but what
+    // arrived still reaches the transcript (in the game) and the review list.
+    void keep_before_client_ends();
     void add_review_lines(std::vector<std::string> lines, std::vector<A11yStyleRuns> styles = {});
     // Ctrl+F1: the client's own keys, read at once.
     void speak_key_help();

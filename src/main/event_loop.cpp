@@ -26,6 +26,7 @@
 #include "app/markup/strip_formatting.h"
 #include "app/model/frame_input.h"
 #include "app/model/frame_plan.h"
+#include "app/shell/end_watch.h"
 #include "app/store/settings_store.h"
 #include "app/store/map_strip_height.h"
 #include "app/store/window_place.h"
@@ -37,6 +38,9 @@ namespace orlune {
 namespace {
 
 constexpr double kSaveEvery = 30.0;
+// How old the settings the end watch writes may be, when a frame holds the
+// window thread past the end's deadline.
+constexpr double kKeepEvery = 1.0;
 // ImGui settles hovering and sizes a frame or two after input.
 constexpr int kFramesAfterInput = 2;
 // A wait this long with nothing due is the window at rest.
@@ -254,6 +258,27 @@ void run_event_loop(const LoopParts& parts) {
     double last_save = SdlWindowShell::clock_seconds();
     bool running = true;
     bool told_idle = false;
+    // The settings as a save would write them, handed to the end watch.
+    double last_kept = SdlWindowShell::clock_seconds();
+    auto fill = [&] {
+        fill_store(app, parts.window, *parts.store);
+        parts.store->set(kMapStripStoreKey, write_map_strip_height(gui_state.map_strip_height));
+    };
+    auto keep_for_the_end = [&] {
+        if (parts.end_watch) parts.end_watch->keep(parts.store->contents());
+    };
+    if (parts.end_watch) {
+        fill();
+        keep_for_the_end();
+    }
+    // A close asked for while a frame works: the rest of it is not shown.
+    // What arrived before still reaches the transcript and the review list.
+    auto ends_early = [&] {
+        if (!shell.close_asked()) return false;
+        SDL_HideWindow(parts.window);
+        app.keep_before_client_ends();
+        return true;
+    };
 
     while (running) {
         const bool hold_typing = app.input_handoff_pending(SdlWindowShell::clock_seconds());
@@ -279,9 +304,9 @@ void run_event_loop(const LoopParts& parts) {
         const double now = SdlWindowShell::clock_seconds();
         if (now - last_save >= kSaveEvery) {
             // The disk is the writer thread's business; the frame goes on.
-            fill_store(app, parts.window, *parts.store);
-            parts.store->set(kMapStripStoreKey, write_map_strip_height(gui_state.map_strip_height));
+            fill();
             parts.store->save_in_background();
+            keep_for_the_end();
             last_save = now;
         }
         const auto deadline = shell.next_deadline();
@@ -339,8 +364,8 @@ void run_event_loop(const LoopParts& parts) {
         if (plan.end_now) {
             SDL_HideWindow(parts.window);
             // What arrived before the close still reaches the transcript and
-            // the review list, as at a session's end.
-            app.speak_before_session_ends();
+            // the review list.
+            app.keep_before_client_ends();
             break;
         }
         // After the messages: a theme's new size is drawn sharp in the frame
@@ -384,6 +409,7 @@ void run_event_loop(const LoopParts& parts) {
         tree.window_active = input.focused;
         GuiFrame gui{fonts, gui_state, tree};
         draw_frame(app, plan, gui);
+        if (ends_early()) break;
 
         ImGui::Render();
         if (shown) {
@@ -403,7 +429,14 @@ void run_event_loop(const LoopParts& parts) {
         // What moves on screen asks for its next frame at its own pace.
         const ScreenMotion motion = screen_motion(app, plan, shown, shell.take_next_frame_request());
         if (const auto at = next_motion_frame(motion, input.time, shell.frame_interval())) shell.request_repaint_at(*at);
+        if (ends_early()) break;
         if (parts.a11y) parts.a11y->publish(tree);
+
+        if (parts.end_watch && input.time - last_kept >= kKeepEvery) {
+            fill();
+            keep_for_the_end();
+            last_kept = input.time;
+        }
 
         if (had_input) {
             extra_frames = kFramesAfterInput;

@@ -4,6 +4,7 @@
 namespace orlune {
 
 class A11yBridge;
+class EndWatch;
 class PlaceKeeper;
 class ClientApp;
 class SdlWindowShell;
@@ -18,6 +19,7 @@ struct LoopParts {
     Uint32 wake_event = 0;
     A11yBridge* a11y = nullptr;  // absent without a screen-reader bus
     PlaceKeeper* place = nullptr;  // the place the window was left, while the start settles
+    EndWatch* end_watch = nullptr;  // handed the settings now and then, for an end the loop is late for
 };
 
 // Runs frames until the window is closed: a frame only after input, a

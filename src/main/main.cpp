@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #ifdef __GLIBC__
@@ -20,6 +21,7 @@
 
 #include "app/a11y/a11y_bridge.h"
 #include "app/client_app.h"
+#include "app/shell/end_watch.h"
 #include "app/connection/utc_offset.h"
 #include "app/store/settings_store.h"
 #include "app/store/transcript_writer.h"
@@ -28,6 +30,7 @@
 #include "common/local_time.h"
 #include "common/log.h"
 #include "embedded_assets.h"
+#include "end_signal.h"
 #include "event_loop.h"
 #include "sdl_window_shell.h"
 #include "session/connection_threads.h"
@@ -91,6 +94,43 @@ void tear_down_window(SDL_Window* window, SDL_GLContext gl) {
 }
 #endif
 
+// Ends the process at once. Not through the C library's exit, which waits
+// for the lock of every open stream (a speech thread still reading its
+// daemon's socket holds one); the window, its GL context, the display and
+// the accessibility bus go with the process, as tearing them down took up
+// to a second on a loaded machine.
+[[noreturn]] void end_process() {
+    std::fflush(stderr);
+    std::_Exit(EXIT_SUCCESS);
+}
+
+// After the loop: what the player keeps goes to disk within the end
+// watch's deadline, and the process ends. The client is never torn down:
+// freeing a large map or journal took longer than the whole end.
+[[noreturn]] void end_client(orlune::ClientApp& app, SDL_Window* window, orlune::SettingsStore& store,
+                             orlune::EndWatch& watch) {
+    using namespace orlune;
+    using Clock = std::chrono::steady_clock;
+    watch.ask();  // a window's close starts the deadline here
+    const Clock::time_point deadline = *watch.deadline();
+    SDL_HideWindow(window);
+    // The connection's polite close goes on, on its own thread, while the
+    // settings are written.
+    const Clock::time_point dropped = Clock::now();
+    app.connection.reset();
+    if (!watch.begin_save()) {
+        // Too late: the watch ends the process, and nothing is written here.
+        for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    save_store(app, window, store);
+    watch.end_save();
+    if (app.transcript && !app.transcript->finish(deadline)) log_warn("fin : journal de session inachevé");
+    const Clock::time_point closed_by = std::min(deadline, dropped + kConnectionCloseWait);
+    session::wait_for_connection_threads(std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::max(Clock::duration::zero(), closed_by - Clock::now())));
+    end_process();
+}
+
 }  // namespace
 
 int main(int, char**) {
@@ -104,6 +144,19 @@ int main(int, char**) {
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
     init_logging();
+    // From here on SIGTERM and SIGINT end the client within the watch's
+    // budget, whatever it is doing. Never destroyed: the signals' thread
+    // may use it until the process's last moment.
+    EndWatch::Options end_options;
+    end_options.end = [] { end_process(); };
+    static EndWatch* const kept_watch = new EndWatch(std::move(end_options));
+    EndWatch& end_watch = *kept_watch;
+    // The loop hears of it at once, even asleep.
+    watch_end_signals(end_watch, [] {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    });
 
 #ifdef _WIN32
     auto guard = single_instance::claim();
@@ -204,34 +257,29 @@ int main(int, char**) {
     platform.local_time = local_time_now;
 
     set_welcome_texts({assets::introduction_text(), assets::legal_text()});
-    {
-        ClientApp app(std::move(platform));
-        app.restore_from(store);
-        if (!store.get(kTranscriptStoreKey)) store.set(kTranscriptStoreKey, "oui");
-        if (*store.get(kTranscriptStoreKey) != "non" && !store.file().empty()) {
-            TranscriptOptions options;
-            options.folder = TranscriptWriter::folder_beside(store.file());
-            app.transcript = std::make_unique<TranscriptWriter>(std::move(options));
-        }
-        run_event_loop(LoopParts{window, shell.get(), &app, &store, wake_event, a11y.get(), keeper ? &*keeper : nullptr});
-        SDL_HideWindow(window);
-        save_store(app, window, store);
+    ClientApp app(std::move(platform));
+    app.restore_from(store);
+    if (!store.get(kTranscriptStoreKey)) store.set(kTranscriptStoreKey, "oui");
+    if (*store.get(kTranscriptStoreKey) != "non" && !store.file().empty()) {
+        TranscriptOptions options;
+        options.folder = TranscriptWriter::folder_beside(store.file());
+        app.transcript = std::make_unique<TranscriptWriter>(std::move(options));
     }
-    // The connection, dropped with the client, closes politely on its own
-    // thread; it gets a moment, within the second the close may take.
-    const auto dropped = std::chrono::steady_clock::now();
+    end_watch.set_last_work([file = store.file(), transcript = app.transcript.get()](
+                                const std::string& kept, EndWatch::Clock::time_point by) {
+        log_warn("fin : une image a retenu la fenêtre au-delà du délai ; réglages d'il y a au plus une seconde");
+        if (!kept.empty() && !file.empty()) {
+            if (auto written = write_settings_file(file, kept); !written) {
+                log_warn("réglages non enregistrés : {}", written.error());
+            }
+        }
+        if (transcript && !transcript->finish(by)) log_warn("fin : journal de session inachevé");
+    });
+    shell->watch_end(&end_watch);
+    run_event_loop(LoopParts{window, shell.get(), &app, &store, wake_event, a11y.get(), keeper ? &*keeper : nullptr,
+                             &end_watch});
     // The accessibility thread may be seconds into a large tree: the bus
     // drops the window with the process instead.
     static_cast<void>(a11y.release());
-    session::wait_for_connection_threads(std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::max(std::chrono::steady_clock::duration::zero(),
-                 dropped + kConnectionCloseWait - std::chrono::steady_clock::now())));
-    // Everything kept is on disk: the settings were written and the
-    // transcript's writer has ended. The process ends here rather than
-    // through the C library's exit, which waits for the lock of every open
-    // stream (a speech thread still reading its daemon's socket holds one);
-    // the window, its GL context and the display go with the process, as
-    // tearing them down took up to a second on a loaded machine.
-    std::fflush(stderr);
-    std::_Exit(EXIT_SUCCESS);
+    end_client(app, window, store, end_watch);
 }

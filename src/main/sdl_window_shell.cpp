@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include "app/gui/gui_fonts.h"
+#include "app/shell/end_watch.h"
 #include "app/model/theme_palette.h"
 #include "common/log.h"
 
@@ -61,11 +62,12 @@ bool SdlWindowShell::close_asked() {
     // A look costs a read of the X connection: a few a second are enough.
     constexpr double kLookEvery = 0.02;
     if (close_seen_) return true;
+    if (end_watch_ && end_watch_->asked()) return close_seen_ = true;
     const double now = clock_seconds();
     if (now < next_close_look_) return false;
     next_close_look_ = now + kLookEvery;
-    // Both SIGTERM and the last window's close become SDL_QUIT as events are
-    // pumped; the events stay queued, in order, for the loop.
+    // The last window's close becomes SDL_QUIT as events are pumped; the
+    // events stay queued, in order, for the loop.
     SDL_PumpEvents();
     close_seen_ = SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
     return close_seen_;

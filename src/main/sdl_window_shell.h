@@ -10,6 +10,8 @@
 
 namespace orlune {
 
+class EndWatch;
+
 class SdlWindowShell : public WindowShell {
 public:
     SdlWindowShell(SDL_Window* window, Uint32 wake_event);
@@ -23,6 +25,8 @@ public:
     void set_clipboard(const std::string& text) override;
     // Window thread only: it reads the window system's events.
     bool close_asked() override;
+    // A request to end seen off the window thread (a signal) counts as a close.
+    void watch_end(const EndWatch* watch) { end_watch_ = watch; }
 
     // The loop's side. Called once input is read and before the network is
     // drained, so a wake-up arriving later always brings a new event.
@@ -51,6 +55,7 @@ private:
     double frame_interval_ = 1.0 / 60.0;
     double next_close_look_ = 0.0;
     bool close_seen_ = false;
+    const EndWatch* end_watch_ = nullptr;
 };
 
 }  // namespace orlune

@@ -64,6 +64,13 @@ TEST(KeptBetweenRuns, BoundsAndDamagedValues) {
     EXPECT_EQ(app.review_lines.front(), "ligne 6");
     EXPECT_EQ(app.review_lines.back(), "— Session précédente —");
 
+    // A flood's long lines: only the newest that fit in the byte bound.
+    const std::string long_line(kKeptLinesBytes / 3 + 1, 'x');
+    store = run(SettingsStore{}, {"avant", long_line + "1", long_line + "2", long_line + "3"}, {});
+    ClientApp flooded{Platform{}};
+    flooded.restore_from(store);
+    EXPECT_THAT(flooded.review_lines, ElementsAre(long_line + "2", long_line + "3", "— Session précédente —"));
+
     struct Case {
         const char* text;
         std::vector<std::string> lines;

@@ -383,18 +383,11 @@ CASES += [
 
 # Asked to end during an attack, with SIGTERM (the session's end, a
 # shutdown) or the window's close (WM_DELETE_WINDOW): the client is gone
-# within STOP_WITHIN, with a clean exit and its settings written at the
-# close. Each row is a client of its own, stopped `after` seconds into the
-# attack, while it is at work on it.
+# within STOP_WITHIN, with a clean exit and readable settings written at the
+# end (by the window thread, or by the end watch when a frame held the window
+# past its deadline). Each row is a client of its own, stopped `after`
+# seconds into the attack, while it is at work on it.
 STOP_WITHIN = 1.0  # seconds from the request to the process's end
-# Only the rows below meet STOP_WITHIN beside a build on 2 cores; the others
-# end in 0.3 to 0.7 s on a quiet machine but 1.1 to 6.2 s beside a build (a
-# parse of 15 MB or a large text's frame the close cannot cut short, the
-# transcript's writer finishing megabytes, a window's close read late while
-# an animation plays): they are held to STOP_WAITS_WITHIN meanwhile, and
-# each row prints its time.
-STOP_MEETS_GOAL = {"ended during no answer to the upgrade"}
-STOP_WAITS_WITHIN = 10.0
 SIGTERM, WINDOW_CLOSE = "SIGTERM", "window's close"
 
 
@@ -665,8 +658,11 @@ class Harness:
                 raise Failure("%s: exit code %d after the %s; log: %s" % (name, code, how, client.log()[-2000:]))
             if not saved:
                 raise Failure("%s: no settings written at the close" % name)
-            bound = STOP_WITHIN if name in STOP_MEETS_GOAL else STOP_WAITS_WITHIN
-            if took > bound:
+            with open(settings, encoding="utf-8") as f:
+                kept = json.load(f)  # never half written
+            if "window" not in kept:
+                raise Failure("%s: the settings written at the end miss this run's window: %r" % (name, sorted(kept)))
+            if took > STOP_WITHIN:
                 raise Failure("%s: %.2f s from the %s to the end" % (name, took, how))
         finally:
             link.go.set()

@@ -74,5 +74,29 @@ TEST(Transcript, MaskedLinesAndUnsentOnesNeverWritten) {
     }
 }
 
+// The client ends before the frame that would have spoken them: the texts
+// still reach the review list, and the transcript as in the game.
+TEST(Transcript, TextsWaitingAtTheClientsEndAreKept) {
+    struct Case {
+        bool in_game;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {true, "21:04:00 Le garde s'en va.\n21:04:00 Au revoir.\n"},
+        {false, ""},  // the welcome screen: not yet game text
+    };
+    for (const auto& c : cases) {
+        TranscriptRig rig;
+        rig.online();
+        rig.app->in_game = c.in_game;
+        rig.app->process_text("Le garde s'en va.", 1.0);
+        rig.app->process_text("&CLR[#ff0000]Au revoir.&ECL", 1.0);
+        rig.app->keep_before_client_ends();
+        EXPECT_TRUE(rig.app->speech_queue.empty());
+        EXPECT_EQ(rig.app->review_lines, (std::vector<std::string>{"Le garde s'en va.", "Au revoir."})) << c.in_game;
+        EXPECT_EQ(rig.written(), c.expected) << c.in_game;
+    }
+}
+
 }  // namespace
 }  // namespace orlune::testing

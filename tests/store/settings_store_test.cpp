@@ -95,6 +95,19 @@ TEST(SettingsStore, GivesBackAnyTextItWasGiven) {
     EXPECT_EQ(SettingsStore::load(file).get("coupé"), "fen\xef\xbf\xbd");
 }
 
+// The end watch writes the store's text from its own thread, into a folder
+// that may not exist yet (a first run).
+TEST(SettingsStore, ItsTextWrittenElsewhereLoadsAsTheSameStore) {
+    TempDir dir;
+    const auto file = dir.path() / "Orlune" / "settings.json";
+    SettingsStore store(file);
+    store.set(kTranscriptStoreKey, "oui");
+    store.set("guillemets", "\"«\\»\"\n");
+    ASSERT_TRUE(write_settings_file(file, store.contents()));
+    EXPECT_EQ(SettingsStore::load(file).values(), store.values());
+    EXPECT_FALSE(write_settings_file({}, store.contents()));  // no data folder: nothing written
+}
+
 TEST(SettingsStore, CorruptOrMissingFileStartsEmpty) {
     struct Case {
         const char* name;

@@ -6,6 +6,10 @@
 #include <sstream>
 #include <random>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "app/store/transcript_line.h"
 #include "app/store/transcript_rotation.h"
 #include "app/store/transcript_writer.h"
@@ -155,8 +159,42 @@ TEST(TranscriptWriter, OldFilesGoAtTheFirstWrite) {
     EXPECT_TRUE(fs::exists(dir.path / "notes.txt"));
 }
 
+TEST(TranscriptWriter, FinishWritesWhatWaitsAndStops) {
+    ScratchFolder dir;
+    TestClock clock;
+    TranscriptWriter writer(clock.options(dir.path));
+    writer.received({"Adieu."});
+    writer.sent("quitter");
+    // The period is an hour: only the finish writes them.
+    ASSERT_TRUE(writer.finish(std::chrono::steady_clock::now() + std::chrono::seconds(20)));
+    const std::string written = "10:00:00 Adieu.\n10:00:00 > quitter\n";
+    EXPECT_EQ(read_all(dir.path / "2026-12-16.txt"), written);
+    writer.received({"trop tard"});
+    writer.flush();  // returns: nothing is written any more
+    EXPECT_EQ(read_all(dir.path / "2026-12-16.txt"), written);
+}
+
 // /dev/full, a disk that is always full, is Linux's.
 #ifndef _WIN32
+// A write that does not return (a FIFO nobody reads) holds the writer's
+// thread: the end waits for it only until its time is up.
+TEST(TranscriptWriter, FinishDoesNotWaitForAStuckDisk) {
+    ScratchFolder dir;
+    TestClock clock;
+    const fs::path today = dir.path / "2026-12-16.txt";
+    ASSERT_EQ(::mkfifo(today.c_str(), 0600), 0);
+    TranscriptWriter writer(clock.options(dir.path));
+    writer.received({"ligne"});
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(writer.finish(start + std::chrono::milliseconds(100)));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    // Let the writer through, so it can be joined.
+    std::ifstream reader(today);
+    std::string line;
+    std::getline(reader, line);
+    EXPECT_EQ(line, "10:00:00 ligne");
+}
+
 TEST(TranscriptWriter, FullDiskIsLoggedOnceAndLinesWaitForRoom) {
     ScratchFolder dir;
     TestClock clock;

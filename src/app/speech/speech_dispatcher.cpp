@@ -206,6 +206,15 @@ void ClientApp::speak_before_session_ends() {
     }
 }
 
+void ClientApp::keep_before_client_ends() {
+    std::vector<std::string> lines;
+    for (const SpeechItem& item : std::exchange(speech_queue, {})) {
+        collect_review_lines(strip_formatting(item.text), lines);
+    }
+    if (in_game && transcript) transcript->received(lines);
+    add_review_lines(std::move(lines));
+}
+
 void ClientApp::add_review_lines(std::vector<std::string> lines, std::vector<A11yStyleRuns> styles) {
     if (lines.empty()) return;
     const std::size_t old_length = review_lines.size();

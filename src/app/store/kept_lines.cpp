@@ -4,9 +4,13 @@
 
 namespace orlune {
 
-std::string write_kept_lines(const std::vector<std::string>& lines, std::size_t limit) {
+std::string write_kept_lines(const std::vector<std::string>& lines, std::size_t limit, std::size_t max_bytes) {
     nlohmann::json j = nlohmann::json::array();
-    const std::size_t first = lines.size() > limit ? lines.size() - limit : 0;
+    std::size_t first = lines.size();
+    std::size_t bytes = 0;
+    while (first > 0 && lines.size() - first < limit && bytes + lines[first - 1].size() <= max_bytes) {
+        bytes += lines[--first].size();
+    }
     for (std::size_t i = first; i < lines.size(); ++i) j.push_back(lines[i]);
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include "common/log.h"
 
+#include "app/store/atomic_file.h"
 #include "app/store/store_writer.h"
 #include "common/user_data_dir.h"
 
@@ -62,6 +63,15 @@ std::optional<std::string> SettingsStore::get(const std::string& key) const {
 }
 
 void SettingsStore::set(const std::string& key, std::string value) { values_[key] = std::move(value); }
+
+std::string SettingsStore::contents() const { return to_text(values_); }
+
+Result<bool> write_settings_file(const std::filesystem::path& file, const std::string& contents) {
+    if (file.empty()) return Result<bool>::fail("aucun dossier de réglages");
+    std::string error;
+    if (!make_parent(file, error)) return Result<bool>::fail(error);
+    return write_file_atomically(file, contents);
+}
 
 StoreWriter& SettingsStore::writer() const {
     if (!writer_) writer_ = std::make_unique<StoreWriter>();

@@ -42,6 +42,9 @@ public:
     // returns at once. Failures are logged.
     void save_in_background();
 
+    // The file's text for these contents, as save() would write it.
+    std::string contents() const;
+
     const std::filesystem::path& file() const { return file_; }
     const std::map<std::string, std::string>& values() const { return values_; }
 
@@ -52,6 +55,10 @@ private:
     std::map<std::string, std::string> values_;
     mutable std::unique_ptr<StoreWriter> writer_;
 };
+
+// Writes a store's text (contents()) to its file, replacing it atomically:
+// the end's last resort, from a thread that does not own the store.
+Result<bool> write_settings_file(const std::filesystem::path& file, const std::string& contents);
 
 // settings.json in the player's "Orlune" data folder ($XDG_DATA_HOME/Orlune,
 // else ~/.local/share/Orlune; %APPDATA%\Orlune on Windows). Empty when the

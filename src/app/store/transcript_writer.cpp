@@ -68,7 +68,14 @@ void TranscriptWriter::flush() {
     std::unique_lock lock(mutex_);
     const std::uint64_t ticket = ++asked_;
     wake_.notify_one();
-    done_.wait(lock, [&] { return answered_ >= ticket; });
+    done_.wait(lock, [&] { return answered_ >= ticket || finished_; });
+}
+
+bool TranscriptWriter::finish(std::chrono::steady_clock::time_point by) {
+    std::unique_lock lock(mutex_);
+    stopping_ = true;
+    wake_.notify_one();
+    return done_.wait_until(lock, by, [&] { return finished_; });
 }
 
 std::uint64_t TranscriptWriter::errors_logged() const {
@@ -98,6 +105,7 @@ void TranscriptWriter::run() {
         }
         lock.lock();
         answered_ = serving;
+        finished_ = last;
         done_.notify_all();
         if (last) return;
     }

@@ -4,6 +4,7 @@
 // only hands lines over; a thread of its own writes them at least every
 // second, and what it has written survives the client being killed. A full
 // disk costs the lines that do not fit, never the game.
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -44,6 +45,10 @@ public:
     void sent(std::string_view command);
     // Waits until everything handed over so far has been written or refused.
     void flush();
+    // The client's end: writes what was handed over and stops the thread,
+    // waiting until `by` at most; true when all of it is written. Lines
+    // handed over afterwards are not written.
+    bool finish(std::chrono::steady_clock::time_point by);
     // Write failures put in the log: one for each run of failures.
     std::uint64_t errors_logged() const;
 
@@ -78,6 +83,7 @@ private:
     std::uint64_t asked_ = 0;    // flush requests made
     std::uint64_t answered_ = 0;  // flush requests served
     bool stopping_ = false;
+    bool finished_ = false;  // the thread wrote its last batch
     std::uint64_t errors_logged_ = 0;
     // Writer thread only.
     struct Piece {
