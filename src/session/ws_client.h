@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/result.h"
@@ -45,12 +46,14 @@ struct WsOptions {
     // read and bounded (Kind::Command), in its place among the messages.
     // Runs on that thread: it must touch nothing else. None: every text
     // goes on as it came.
-    std::function<ReadCommand(std::string_view json)> read_command;
+    std::function<ReadCommand(std::string_view json)> read_command{};
 };
 
 struct WsEvent {
     enum class Kind { Opened, Text, Binary, Command, Other, Error, Closed };
-    Kind kind = Kind::Other;
+    WsEvent(Kind kind = Kind::Other, std::string data = {}, std::shared_ptr<ReadCommand> command = {})
+        : kind(kind), data(std::move(data)), command(std::move(command)) {}
+    Kind kind;
     std::string data;  // text, binary bytes, or the error text
     std::shared_ptr<ReadCommand> command;  // Kind::Command: the "&CMD" text, read
 };

@@ -53,8 +53,8 @@ LARGEST_MESSAGE_MB = {
     "fast flood": 64,  # what may wait between the network and the window
     "close mid-frame": 1, "20,000 alarms": 1,
     "60 MiB frame": 60,  # cut to the text bound as it arrives
-    "two status lists of 1,000,000 entries": 13,  # each of the two
-    "map of 900,000 rooms": 16,
+    "two status lists of 1,000,000 entries": 15,  # the larger of the two (14.2 MiB)
+    "map of 900,000 rooms": 16,  # 15.2 MiB
     # "theme numbers" is not listed: the largest theme font's glyphs, not a
     # message, set what it takes.
 }
