@@ -4,6 +4,7 @@
 
 #include "app/client_app.h"
 #include "app/markup/strip_formatting.h"
+#include "app/shell/window_shell.h"
 #include "sound/sound_player.h"
 
 namespace orlune {
