@@ -151,4 +151,42 @@ void BM_ReadThemeCommand(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadThemeCommand);
 
+// A status list of a million entries (13 MB) and a map of 900,000 rooms
+// (16 MB), read whole and read with their lists stored only as far as the
+// client keeps them (64 KiB of entries, 20,000 rooms): the rest is still
+// checked, not stored.
+const std::string& long_command(bool rooms) {
+    static const std::string list = [] {
+        std::string json = R"({"op":"who","entries":[)";
+        for (int i = 0; i < 1000000; ++i) json += (i ? ",\"who " : "\"who ") + std::to_string(i) + "\"";
+        return json + "]}";
+    }();
+    static const std::string map = [] {
+        std::string json = R"({"op":"map","rooms":[)";
+        for (int i = 0; i < 900000; ++i) {
+            json += (i ? ",[" : "[") + std::to_string(i % 317 - 158) + "," + std::to_string(i / 317 % 317 - 158) + "," +
+                    std::to_string(i / 100489) + "," + std::to_string(1 + i % 10) + "," + std::to_string(i % 9) + "," +
+                    std::to_string(i % 2) + "]";
+        }
+        return json + "]}";
+    }();
+    return rooms ? map : list;
+}
+
+void BM_ReadLongCommand(benchmark::State& state) {
+    const std::string& json = long_command(state.range(0) == 1);
+    orlune::proto::ListCaps caps;
+    if (state.range(1) == 1) caps = orlune::proto::ListCaps{64u << 10, 1u << 20, 20000};
+    for (auto _ : state) {
+        auto r = orlune::proto::read_cmd_msg(json, {}, caps);
+        if (!r) {
+            state.SkipWithError(r.error().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(json.size()));
+}
+BENCHMARK(BM_ReadLongCommand)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"rooms", "capped"})->Unit(benchmark::kMillisecond);
+
 }  // namespace

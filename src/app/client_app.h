@@ -8,12 +8,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "app/a11y/a11y_text_style.h"
 #include "app/model/book_data.h"
 #include "app/model/color.h"
+#include "app/model/command_bounds.h"
 #include "app/model/completion.h"
 #include "app/model/conn_state.h"
 #include "app/model/entry.h"
@@ -255,7 +257,14 @@ public:
 
     // ---- Incoming messages (src/app/incoming) -----------------------------
     void process_text(std::string message, double now);
+    // The JSON of a "&CMD" text read and cut to the bounds; touches no
+    // state, so the connection's thread reads the large ones as they arrive.
+    static session::ReadCommand read_command(std::string_view json, const std::function<bool()>& stop = {});
+    // A command read (here or where it arrived): applied, or its refusal logged.
+    void take_command(session::ReadCommand read, double now);
     void apply_cmd(proto::CmdMsg command, double now);
+    // The same for a command already cut to the bounds.
+    void apply_bounded_cmd(proto::CmdMsg command, double now);
     void push_entry_with_interrupt(Entry entry, bool interrupt);
     sound::SoundPlayer* usable_sound_player();
     void apply_theme(const proto::ThemeParams& theme);
@@ -272,6 +281,7 @@ public:
     // with the mark and logs the first cut of its kind.
     bool keep_within(std::string& text, std::size_t limit, StateBound kind);
     void note_bound(StateBound kind);
+    void note_bounds(BoundsMet met);
     void bound_entry(Entry& entry);
     void bound_command(proto::CmdMsg& command);
 

@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <thread>
+#include <type_traits>
 #include <utility>
 
 namespace orlune::proto {
@@ -528,43 +530,176 @@ std::optional<std::string_view> leading_op(std::string_view json) {
     return json.substr(start, at - start);
 }
 
-// The library's own tree builder, asking `stop` every so many values.
-class StoppableTree {
+// The library's own tree builder, asking `stop` every so many values, and
+// storing a capped list only until it is over its cap (see ListCaps).
+class ReadingTree {
 public:
-    StoppableTree(json& root, const std::function<bool()>& stop) : tree_(root), stop_(stop) {}
+    ReadingTree(json& root, const std::function<bool()>& stop, const ListCaps& caps)
+        : tree_(root), stop_(stop), caps_(caps) {}
     bool stopped() const { return stopped_; }
+    // An item past a cap was not what its list holds: only a whole reading
+    // can say what the command is.
+    bool unsure() const { return unsure_; }
 
-    bool null() { return go() && tree_.null(); }
-    bool boolean(bool v) { return go() && tree_.boolean(v); }
-    bool number_integer(json::number_integer_t v) { return go() && tree_.number_integer(v); }
-    bool number_unsigned(json::number_unsigned_t v) { return go() && tree_.number_unsigned(v); }
-    bool number_float(json::number_float_t v, const std::string& s) { return go() && tree_.number_float(v, s); }
-    bool string(std::string& v) { return go() && tree_.string(v); }
-    bool binary(json::binary_t& v) { return go() && tree_.binary(v); }
-    bool start_object(std::size_t n) { return go() && tree_.start_object(n); }
-    bool key(std::string& v) { return tree_.key(v); }
-    bool end_object() { return tree_.end_object(); }
-    bool start_array(std::size_t n) { return go() && tree_.start_array(n); }
-    bool end_array() { return tree_.end_array(); }
+    bool null() { return go() && scalar(0, false) && tree_.null(); }
+    bool boolean(bool v) { return go() && scalar(0, false) && tree_.boolean(v); }
+    bool number_integer(json::number_integer_t v) {
+        if (!go()) return false;
+        if (skipping_) return skip_number(v);
+        return scalar(0, false) && tree_.number_integer(v);
+    }
+    bool number_unsigned(json::number_unsigned_t v) {
+        if (!go()) return false;
+        if (skipping_) return skip_number(v);
+        return scalar(0, false) && tree_.number_unsigned(v);
+    }
+    bool number_float(json::number_float_t v, const std::string& s) {
+        return go() && scalar(0, false) && tree_.number_float(v, s);
+    }
+    bool string(std::string& v) {
+        if (!go()) return false;
+        if (skipping_) return (depth_ == list_depth_ && list_->items == Items::Strings) || refuse_skip();
+        return scalar(v.size(), true) && tree_.string(v);
+    }
+    bool binary(json::binary_t& v) { return go() && scalar(0, false) && tree_.binary(v); }
+    bool start_object(std::size_t n) {
+        if (!go()) return false;
+        if (skipping_) return refuse_skip();
+        pending_ = nullptr;
+        ++depth_;
+        return tree_.start_object(n);
+    }
+    bool key(std::string& v) {
+        // The command's own keys name its lists.
+        if (depth_ == 1) pending_ = list_named(v);
+        return tree_.key(v);
+    }
+    bool end_object() {
+        --depth_;
+        if (list_ && depth_ == list_depth_) stored_item(0);
+        return tree_.end_object();
+    }
+    bool start_array(std::size_t n) {
+        if (!go()) return false;
+        if (skipping_) {
+            // Only a room is an array among a list's items.
+            if (depth_ != list_depth_ || list_ != &rooms_) return refuse_skip();
+            ++depth_;
+            room_numbers_ = 0;
+            return true;
+        }
+        ++depth_;
+        if (depth_ == 2 && pending_) {
+            list_ = pending_;
+            list_depth_ = depth_;
+            kept_ = 0;
+            items_ = 0;
+            skipping_ = false;
+        }
+        pending_ = nullptr;
+        return tree_.start_array(n);
+    }
+    bool end_array() {
+        if (skipping_ && depth_ == list_depth_ + 1) {
+            --depth_;
+            return room_numbers_ == 6 || refuse_skip();
+        }
+        if (list_ && depth_ == list_depth_) {
+            list_ = nullptr;
+            list_depth_ = 0;
+            skipping_ = false;
+        }
+        --depth_;
+        if (list_ && depth_ == list_depth_) stored_item(0);
+        return tree_.end_array();
+    }
     template <class Error>
     bool parse_error(std::size_t at, const std::string& token, const Error& error) {
         return tree_.parse_error(at, token, error);
     }
 
 private:
+    enum class Items { Strings, Rooms };
+    struct List {
+        Items items;
+        std::size_t cap;
+        std::size_t separator;  // bytes counted between two strings
+    };
+
+    const List* list_named(std::string_view key) const {
+        if (key == "entries") return &entries_;
+        if (key == "lines") return &lines_;
+        if (key == "rooms") return &rooms_;
+        return nullptr;
+    }
+
+    // A scalar, stored unless a list is being skipped (only strings and a
+    // room's numbers are, elsewhere): one item of the list it stands in.
+    bool scalar(std::size_t bytes, bool is_string) {
+        if (skipping_) return refuse_skip();
+        pending_ = nullptr;
+        if (list_ && depth_ == list_depth_) stored_item(is_string ? bytes : 0);
+        return true;
+    }
+
+    void stored_item(std::size_t bytes) {
+        if (list_->items == Items::Strings) {
+            kept_ += (items_ > 0 ? list_->separator : 0) + bytes;
+            ++items_;
+            if (kept_ > list_->cap) skipping_ = true;
+        } else if (++items_ > list_->cap) {
+            skipping_ = true;
+        }
+    }
+
+    // A skipped room's six numbers: x, y, z within 32 signed bits, then
+    // three within a byte, as the room's reader wants them.
+    template <typename N>
+    bool skip_number(N v) {
+        if (depth_ != list_depth_ + 1) return refuse_skip();
+        const std::size_t at = room_numbers_++;
+        using I32 = std::numeric_limits<std::int32_t>;
+        bool fits = false;
+        if constexpr (std::is_signed_v<N>) {
+            fits = at < 3 ? (v >= I32::min() && v <= I32::max()) : (v >= 0 && v <= 255);
+        } else {
+            fits = at < 3 ? v <= static_cast<N>(I32::max()) : v <= 255;
+        }
+        return (at < 6 && fits) || refuse_skip();
+    }
+
+    bool refuse_skip() {
+        unsure_ = true;
+        return false;
+    }
+
     // A value costs tens of nanoseconds: one look in 64k is a few a second.
     static constexpr std::uint32_t kLookEvery = 1u << 16;
     bool go() {
         if (stop_ && ++count_ % kLookEvery == 0 && stop_()) stopped_ = true;
         return !stopped_;
     }
+
     nlohmann::detail::json_sax_dom_parser<json> tree_;
     const std::function<bool()>& stop_;
+    const ListCaps& caps_;
+    const List entries_{Items::Strings, caps_.entries_bytes, 1};
+    const List lines_{Items::Strings, caps_.lines_bytes, 0};
+    const List rooms_{Items::Rooms, caps_.rooms, 0};
     std::uint32_t count_ = 0;
     bool stopped_ = false;
+    bool unsure_ = false;
+    std::size_t depth_ = 0;            // containers open, skipped ones too
+    const List* pending_ = nullptr;    // the list the next value would be
+    const List* list_ = nullptr;       // the list being read
+    std::size_t list_depth_ = 0;       // the depth of its items
+    std::size_t kept_ = 0;             // its bytes stored (strings)
+    std::size_t items_ = 0;            // its items stored
+    bool skipping_ = false;            // over its cap: items checked, not stored
+    std::size_t room_numbers_ = 0;     // numbers of the skipped room being read
 };
 
-Result<CmdMsg> read_cmd_msg(std::string_view text, const std::function<bool()>& stop) {
+Result<CmdMsg> read_cmd_msg(std::string_view text, const std::function<bool()>& stop, const ListCaps& caps) {
     using Out = Result<CmdMsg>;
     if (text.size() > kMaxBytes) {
         return Out::fail("message too large (" + std::to_string(text.size()) + " bytes)");
@@ -575,9 +710,17 @@ Result<CmdMsg> read_cmd_msg(std::string_view text, const std::function<bool()>& 
     }
     try {
         json root;
-        StoppableTree tree(root, stop);
-        json::sax_parse(text, &tree);
-        if (tree.stopped()) {
+        auto parse = [&](const ListCaps& with) {
+            ReadingTree tree(root, stop, with);
+            json::sax_parse(text, &tree);
+            return std::pair{tree.stopped(), tree.unsure()};
+        };
+        auto [stopped, unsure] = parse(caps);
+        if (unsure) {
+            root = json();
+            stopped = parse(ListCaps{}).first;
+        }
+        if (stopped) {
             // The client is ending: freeing millions of values would hold
             // it back, so they are freed beside it.
             std::thread([tree_read = std::move(root)] {}).detach();

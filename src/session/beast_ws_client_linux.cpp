@@ -475,7 +475,7 @@ public:
             if (!made) return Result<WsConnection>::fail(made.error());
             tls = std::move(*made);
         }
-        auto channel = std::make_shared<EventQueue>(kMaxPendingBytes, std::move(wake));
+        auto channel = std::make_shared<EventQueue>(kMaxPendingBytes, std::move(wake), options.read_command);
         auto runner = std::make_shared<Runner>(std::move(tls), channel);
         std::shared_ptr<Session> session;
         if (parsed->secure) {

@@ -1,13 +1,29 @@
 #include "session/event_queue.h"
 
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace orlune::session {
 
-EventQueue::EventQueue(std::size_t capacity, std::function<void()> wake)
-    : capacity_(capacity), wake_(std::move(wake)) {}
+EventQueue::EventQueue(std::size_t capacity, std::function<void()> wake, CommandReader read_command)
+    : capacity_(capacity), wake_(std::move(wake)), read_command_(std::move(read_command)) {}
 
-std::size_t EventQueue::weight(const WsEvent& event) { return event.data.size() + 64; }
+// A command read weighs its text: the reading runs ahead of the window by
+// no more than the texts would.
+std::size_t EventQueue::weight(const WsEvent& event) {
+    return (event.command ? event.command->text_bytes : event.data.size()) + 64;
+}
+
+bool EventQueue::read_on_arrival(WsEvent::Kind kind, std::string_view data) {
+    return kind == WsEvent::Kind::Text && data.size() >= kReadOnArrivalBytes && data.starts_with("&CMD");
+}
+
+WsEvent EventQueue::read(std::string_view text) const {
+    auto command = std::make_shared<ReadCommand>(read_command_(text.substr(4)));
+    command->text_bytes = text.size();
+    return WsEvent{WsEvent::Kind::Command, {}, std::move(command)};
+}
 
 std::size_t MessagePack::weight() const { return bytes.size() + 64 * parts.size(); }
 
@@ -21,6 +37,8 @@ void EventQueue::wake() {
 }
 
 void EventQueue::push(WsEvent event) {
+    // Read before the lock: the reading takes time, the queue none.
+    if (read_command_ && read_on_arrival(event.kind, event.data)) event = read(std::exchange(event.data, {}));
     bool wake_now = false;
     {
         std::lock_guard lock(mutex_);
@@ -35,18 +53,50 @@ void EventQueue::push(WsEvent event) {
 
 void EventQueue::push_pack(MessagePack& pack) {
     if (pack.empty()) return;
+    const auto read_here = [&](const MessagePack::Part& part, std::size_t at) {
+        return read_command_ && read_on_arrival(part.kind, std::string_view(pack.bytes).substr(at, part.size));
+    };
+    bool any = false;
+    for (std::size_t i = 0, at = 0; i < pack.parts.size() && !any; at += pack.parts[i++].size) {
+        any = read_here(pack.parts[i], at);
+    }
+    if (!any) {
+        Item whole{{}, std::move(pack)};
+        pack = {};
+        push_items(&whole, 1);
+        return;
+    }
+    // The large commands come out of the pack, read, each in its place
+    // between the runs of messages around it.
+    std::vector<Item> items;
+    MessagePack run;
+    std::size_t at = 0;
+    for (const auto& part : pack.parts) {
+        const std::string_view data = std::string_view(pack.bytes).substr(at, part.size);
+        if (read_here(part, at)) {
+            if (!run.empty()) items.push_back(Item{{}, std::exchange(run, {})});
+            items.push_back(Item{read(data), {}});
+        } else {
+            run.add(part.kind, data);
+        }
+        at += part.size;
+    }
+    if (!run.empty()) items.push_back(Item{{}, std::move(run)});
+    pack = {};
+    push_items(items.data(), items.size());
+}
+
+void EventQueue::push_items(Item* items, std::size_t count) {
     bool wake_now = false;
     {
         std::lock_guard lock(mutex_);
-        if (finished_) {
-            pack = {};
-            return;
+        if (finished_) return;
+        for (std::size_t i = 0; i < count; ++i) {
+            bytes_ += weight(items[i]);
+            items_.push_back(std::move(items[i]));
         }
-        bytes_ += pack.weight();
-        items_.push_back(Item{{}, std::move(pack)});
         wake_now = !std::exchange(woken_, true);
     }
-    pack = {};
     if (wake_now) wake();
 }
 

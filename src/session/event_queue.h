@@ -50,7 +50,10 @@ struct MessagePack {
 
 class EventQueue {
 public:
-    EventQueue(std::size_t capacity, std::function<void()> wake);
+    using CommandReader = std::function<ReadCommand(std::string_view json)>;
+    // `read_command` (may be none) reads the large commands as they are
+    // pushed, on the pushing thread (WsOptions::read_command).
+    EventQueue(std::size_t capacity, std::function<void()> wake, CommandReader read_command = {});
 
     // Queued, then the GUI is woken (outside the lock, so the wake-up may
     // drain at once) unless it was woken since it last drained: one wake-up
@@ -60,6 +63,9 @@ public:
     // The same for the messages of a pack, under one lock and with one
     // wake-up at most; the pack is left empty.
     void push_pack(MessagePack& pack);
+
+    // A text the reader takes: a "&CMD" text of kReadOnArrivalBytes or more.
+    static bool read_on_arrival(WsEvent::Kind kind, std::string_view data);
 
     // The GUI was woken and has not drained since: whatever is queued now
     // goes with that drain, without a wake-up of its own.
@@ -107,6 +113,11 @@ private:
     };
     static std::size_t weight(const Item& item);
     void wake();
+    // A large command's text turned into the command, weighing what its
+    // text weighed.
+    WsEvent read(std::string_view text) const;
+    // Queues the items, then wakes the GUI as push does.
+    void push_items(Item* items, std::size_t count);
 
     const std::size_t capacity_;
     mutable std::mutex mutex_;
@@ -123,6 +134,7 @@ private:
     // Held while the wake-up runs, so `close` can wait for one in flight.
     std::mutex wake_mutex_;
     std::function<void()> wake_;
+    const CommandReader read_command_;
 };
 
 }  // namespace orlune::session

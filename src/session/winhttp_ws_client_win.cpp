@@ -63,7 +63,7 @@ std::string win_error(const char* call, DWORD code) {
 class Link : public std::enable_shared_from_this<Link> {
 public:
     Link(WsUrl url, WsOptions options, std::function<void()> wake)
-        : url_(std::move(url)), options_(options), channel_(kMaxPendingBytes, std::move(wake)) {}
+        : url_(std::move(url)), options_(options), channel_(kMaxPendingBytes, std::move(wake), options.read_command) {}
 
     ~Link() { close_handles(); }
 

@@ -6,14 +6,34 @@
 // for the next input).
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/result.h"
+#include "protocol/messages.h"
 
 namespace orlune::session {
+
+// A "&CMD" text read where it arrived (WsOptions::read_command).
+struct ReadCommand {
+    std::optional<proto::CmdMsg> command;  // absent when it could not be read
+    std::string error;                     // then the reader's error text
+    std::string excerpt;                   // and the start of its JSON, for the log
+    std::uint32_t cuts = 0;                // what the reading cut, in the reading function's own terms
+    std::size_t text_bytes = 0;            // the size of the text it was read from
+};
+
+// Commands from this size on are read on the connection's thread; smaller
+// ones cost a frame little, and their allocations stay on the window's
+// thread (memory allocated on one thread and freed on another costs both
+// far more than the reading of a small command).
+inline constexpr std::size_t kReadOnArrivalBytes = 64u * 1024u;
 
 struct WsOptions {
     std::size_t max_message_size = 64u * 1024u * 1024u;
@@ -21,12 +41,21 @@ struct WsOptions {
     // be read together after that drain, for at most this long: a window
     // that is stuck still has the server's pings read and answered.
     std::chrono::milliseconds longest_gather{250};
+    // Reads the JSON of a "&CMD" text of kReadOnArrivalBytes or more on the
+    // connection's thread, before it is queued: the window thread gets it
+    // read and bounded (Kind::Command), in its place among the messages.
+    // Runs on that thread: it must touch nothing else. None: every text
+    // goes on as it came.
+    std::function<ReadCommand(std::string_view json)> read_command{};
 };
 
 struct WsEvent {
-    enum class Kind { Opened, Text, Binary, Other, Error, Closed };
-    Kind kind = Kind::Other;
+    enum class Kind { Opened, Text, Binary, Command, Other, Error, Closed };
+    WsEvent(Kind kind = Kind::Other, std::string data = {}, std::shared_ptr<ReadCommand> command = {})
+        : kind(kind), data(std::move(data)), command(std::move(command)) {}
+    Kind kind;
     std::string data;  // text, binary bytes, or the error text
+    std::shared_ptr<ReadCommand> command;  // Kind::Command: the "&CMD" text, read
 };
 
 class WsSender {

@@ -54,6 +54,8 @@ LARGEST_MESSAGE_MB = {
     "close mid-frame": 1, "20,000 alarms": 1,
     "60 MiB frame": 60,  # cut to the text bound as it arrives
     "100 texts of 8 MiB": 64,  # what may wait between the network and the window, eight of them
+    "two status lists of 1,000,000 entries": 15,  # the larger of the two (14.2 MiB)
+    "map of 900,000 rooms": 16,  # 15.2 MiB
     # "theme numbers" is not listed: the largest theme font's glyphs, not a
     # message, set what it takes.
 }
@@ -378,6 +380,42 @@ CASES += [
     ("10 maps, then the drop", playing(maps_then_drop), GAME),
     # Each cut to the journal's bound for one text, the journal to its bytes.
     ("100 texts of 8 MiB", playing(lambda c: send_all(c, [text("mot " * (2 << 20))] * 100)), TYPED_DURING),
+]
+
+
+def made_before_upgrade(make, hold=8.0):
+    """A connection that plays the frames `make` returns, made once on a
+    worker thread before the upgrade: some take seconds to make, and made on
+    the server's loop they would hold the loop that times the typed line. A
+    client that gives up waiting for the upgrade meanwhile finds the same
+    frames on its next attempt."""
+    frames, made = [], threading.Event()
+    lock = threading.Lock()
+
+    def build():
+        with lock:
+            if not made.is_set():
+                frames.extend(make())
+                made.set()
+
+    async def body(conn):
+        await send_all(conn, frames)
+    inner = playing(body, hold)
+
+    async def behaviour(reader, writer, server, link):
+        await asyncio.get_running_loop().run_in_executor(None, build)
+        await inner(reader, writer, server, link)
+    return behaviour
+
+
+# Lists and rooms far past what the client keeps: read as they arrive, off
+# the window's thread, and stored only as far as their bounds.
+CASES += [
+    ("two status lists of 1,000,000 entries",
+     made_before_upgrade(lambda: [compact({"op": op, "entries": ["%s %d" % (op, i) for i in range(1000000)]})
+                                  for op in ("who", "inter")]), TYPED_DURING),
+    ("map of 900,000 rooms",
+     made_before_upgrade(lambda: [compact({"op": "map", "rooms": rooms(900000)})]), TYPED_DURING),
 ]
 
 

@@ -6,6 +6,8 @@
 #include <functional>
 #include <future>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "session/event_queue.h"
@@ -236,6 +238,58 @@ TEST(EventQueue, NothingAfterTheEndOrOnceClosed) {
         EXPECT_EQ(out[0].data, "fin") << c.name;
         EXPECT_EQ(queue.pending_bytes(), 0u) << c.name;
     }
+}
+
+// A large command is read by the queue's reader on the thread that pushes it
+// (the connection's), and comes out read, in its place among the messages
+// around it; it weighs what its text weighed. Smaller commands, other texts
+// and binary frames come out as they went in.
+TEST(EventQueue, LargeCommandsAreReadOnThePushingThreadAndKeepTheirPlace) {
+    std::vector<std::thread::id> readers;
+    std::vector<std::size_t> read_sizes;
+    EventQueue queue(1 << 30, [] {}, [&](std::string_view json) {
+        readers.push_back(std::this_thread::get_id());
+        read_sizes.push_back(json.size());
+        ReadCommand read;
+        read.command = proto::Title{std::string(json.substr(0, 8))};
+        return read;
+    });
+    const std::string big = "&CMD" + std::string(kReadOnArrivalBytes, ' ') + R"({"op":"who","entries":[]})";
+    const std::string big_binary = "&CMD" + std::string(kReadOnArrivalBytes, 'b');
+    const std::string small = R"(&CMD{"op":"title","text":"t"})";
+    std::thread::id pusher;
+    std::thread([&] {
+        pusher = std::this_thread::get_id();
+        MessagePack pack;
+        pack.add(Kind::Text, "avant");
+        pack.add(Kind::Text, big);
+        pack.add(Kind::Text, small);
+        pack.add(Kind::Binary, big_binary);
+        pack.add(Kind::Text, big);
+        queue.push_pack(pack);
+        queue.push(WsEvent{Kind::Text, big});
+        queue.push(WsEvent{Kind::Text, "après"});
+    }).join();
+    EXPECT_EQ(queue.pending_bytes(), 5 + 3 * big.size() + small.size() + big_binary.size() + 6 + 7 * 64);
+
+    std::vector<WsEvent> out;
+    queue.drain(out);
+    const std::vector<Kind> kinds = {Kind::Text, Kind::Command, Kind::Text, Kind::Binary,
+                                     Kind::Command, Kind::Command, Kind::Text};
+    ASSERT_EQ(out.size(), kinds.size());
+    for (std::size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i].kind, kinds[i]) << i;
+    EXPECT_EQ(out[0].data, "avant");
+    EXPECT_EQ(out[2].data, small);
+    EXPECT_EQ(out[3].data, big_binary);
+    EXPECT_EQ(out[6].data, "après");
+    for (const std::size_t i : {1u, 4u, 5u}) {
+        ASSERT_TRUE(out[i].command && out[i].command->command) << i;
+        EXPECT_EQ(*out[i].command->command, proto::CmdMsg(proto::Title{"        "})) << i;
+        EXPECT_EQ(out[i].command->text_bytes, big.size());
+    }
+    EXPECT_EQ(read_sizes, std::vector<std::size_t>(3, big.size() - 4));
+    ASSERT_EQ(readers.size(), 3u);
+    for (const auto& id : readers) EXPECT_EQ(id, pusher);
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ public:
                                        std::function<void()> wake) override {
         urls.push_back(url);
         max_sizes.push_back(options.max_message_size);
+        this->options.push_back(options);
         this->wake = std::move(wake);
         if (fail_with) return Result<session::WsConnection>::fail(*fail_with);
         links.push_back(std::make_shared<FakeLink>());
@@ -67,6 +68,7 @@ public:
 
     std::vector<std::string> urls;
     std::vector<std::size_t> max_sizes;
+    std::vector<session::WsOptions> options;
     std::vector<std::shared_ptr<FakeLink>> links;
     std::optional<std::string> fail_with;
     std::function<void()> wake;

@@ -1,4 +1,5 @@
 #include <memory>
+#include <string_view>
 
 #include "app/client_app.h"
 #include "app/connection/connection_timing.h"
@@ -15,7 +16,11 @@ void ClientApp::connect(double now) {
     auto wake = [shell] {
         if (auto s = shell.lock()) s->request_repaint();
     };
-    auto opened = platform.ws ? platform.ws->open(server_url, session::WsOptions{}, std::move(wake))
+    session::WsOptions options;
+    // A large command is read and bounded as it arrives, so a frame only
+    // applies it.
+    options.read_command = [](std::string_view json) { return read_command(json); };
+    auto opened = platform.ws ? platform.ws->open(server_url, options, std::move(wake))
                               : Result<session::WsConnection>::fail("aucun client WebSocket");
     if (opened) {
         connection = std::move(*opened);

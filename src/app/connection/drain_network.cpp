@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 #include <utility>
+#include <variant>
 
 #include "app/client_app.h"
 #include "app/shell/window_shell.h"
@@ -141,6 +142,12 @@ void ClientApp::drain_network(double now, bool typing) {
             }
             case session::WsEvent::Kind::Text:
                 handle(std::move(event.data), now);
+                break;
+            case session::WsEvent::Kind::Command:
+                // Read where it arrived: only applied here.
+                ++texts_received;
+                if (ending && event.command->command && std::holds_alternative<proto::Map>(*event.command->command)) break;
+                take_command(std::move(*event.command), now);
                 break;
             case session::WsEvent::Kind::Binary: {
                 const auto bytes = std::as_bytes(std::span(event.data.data(), event.data.size()));

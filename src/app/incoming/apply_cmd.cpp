@@ -63,6 +63,10 @@ void ClientApp::apply_theme(const proto::ThemeParams& theme) {
 
 void ClientApp::apply_cmd(proto::CmdMsg command, double now) {
     bound_command(command);
+    apply_bounded_cmd(std::move(command), now);
+}
+
+void ClientApp::apply_bounded_cmd(proto::CmdMsg command, double now) {
     std::visit(
         Overloaded{
             [&](proto::Prompt& c) { prompt = join(c.lines, "\n"); },

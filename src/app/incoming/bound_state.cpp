@@ -1,28 +1,24 @@
 #include <string>
-#include <utility>
 #include <variant>
 
 #include "app/client_app.h"
+#include "app/model/command_bounds.h"
 #include "app/model/state_bounds.h"
 #include "common/log.h"
 
 namespace orlune {
-namespace {
-
-template <class... Ts>
-struct BoundVisit : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-BoundVisit(Ts...) -> BoundVisit<Ts...>;
-
-}  // namespace
 
 void ClientApp::note_bound(StateBound kind) {
-    const auto bit = 1u << static_cast<unsigned>(kind);
+    const auto bit = bound_bit(kind);
     if (bounds_logged & bit) return;
     bounds_logged |= bit;
     log_warn("Message du serveur au-delà de la limite ({}) : coupé, puis ne le dit plus", state_bound_name(kind));
+}
+
+void ClientApp::note_bounds(BoundsMet met) {
+    for (unsigned kind = 0; kind < 32 && (met >> kind) != 0; ++kind) {
+        if (met & (1u << kind)) note_bound(static_cast<StateBound>(kind));
+    }
 }
 
 bool ClientApp::keep_within(std::string& text, std::size_t limit, StateBound kind) {
@@ -40,69 +36,6 @@ void ClientApp::bound_entry(Entry& entry) {
     text->text = SharedText(std::move(cut));
 }
 
-void ClientApp::bound_command(proto::CmdMsg& command) {
-    const auto list = [&](std::vector<std::string>& entries) {
-        if (cut_parts(entries, 1, kListBytes)) note_bound(StateBound::List);
-    };
-    std::visit(
-        BoundVisit{
-            [&](proto::Prompt& c) { list(c.lines); },
-            [&](proto::Who& c) { list(c.entries); },
-            [&](proto::Group& c) { list(c.entries); },
-            [&](proto::Bless& c) { list(c.entries); },
-            [&](proto::Curs& c) { list(c.entries); },
-            [&](proto::Inter& c) { list(c.entries); },
-            [&](proto::Exped& c) {
-                keep_within(c.name, kTitleBytes, StateBound::Title);
-                keep_within(c.countdown, kTitleBytes, StateBound::Title);
-            },
-            [&](proto::BookPayload& c) {
-                keep_within(c.title, kTitleBytes, StateBound::Title);
-                keep_within(c.version, kTitleBytes, StateBound::Title);
-                std::size_t total = 0;
-                for (std::size_t i = 0; i < c.chapters.size(); ++i) {
-                    auto& chapter = c.chapters[i];
-                    keep_within(chapter.title, kTitleBytes, StateBound::Title);
-                    keep_within(chapter.content, kChapterBytes, StateBound::Chapter);
-                    const std::size_t bytes = chapter.title.size() + chapter.content.size();
-                    if (i + 1 > kBookChapters || total + bytes > kBookBytes) {
-                        // The book ends on the last chapter that fits, marked.
-                        note_bound(StateBound::Book);
-                        c.chapters.resize(i);
-                        if (!c.chapters.empty()) c.chapters.back().content += kCutMark;
-                        break;
-                    }
-                    total += bytes;
-                }
-            },
-            [&](proto::Map& c) {
-                if (c.rooms.size() <= kMapRooms) return;
-                c.rooms.resize(kMapRooms);
-                c.rooms.shrink_to_fit();
-                note_bound(StateBound::MapRooms);
-            },
-            [&](proto::AnimSpec& c) {
-                if (c.zone.title) keep_within(*c.zone.title, kTitleBytes, StateBound::Title);
-                std::size_t header = 0;
-                if (c.header) {
-                    keep_within(*c.header, kAnimBytes, StateBound::Anim);
-                    header = c.header->size();
-                }
-                if (cut_parts(c.lines, 0, kAnimBytes > header ? kAnimBytes - header : 0)) note_bound(StateBound::Anim);
-            },
-            [&](proto::WorldFacts& c) {
-                for (std::string* fact : {&c.time, &c.season, &c.weather, &c.cycle, &c.server_version}) {
-                    keep_within(*fact, kTitleBytes, StateBound::Title);
-                }
-            },
-            [&](proto::Alarm& c) {
-                keep_within(c.title, kTitleBytes, StateBound::Title);
-                keep_within(c.message, kAlarmMessageBytes, StateBound::AlarmMessage);
-            },
-            [&](proto::Title& c) { keep_within(c.text, kTitleBytes, StateBound::Title); },
-            [](auto&) {},
-        },
-        command);
-}
+void ClientApp::bound_command(proto::CmdMsg& command) { note_bounds(cut_to_bounds(command)); }
 
 }  // namespace orlune
