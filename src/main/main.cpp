@@ -126,7 +126,7 @@ int main(int, char**) {
         place = restored->place;
         if (!restored->position_kept) place.x = place.y = SDL_WINDOWPOS_CENTERED;
         // A window manager's frame may move it in the first moments.
-        if (restored->position_kept) keeper.emplace(place.x, place.y, SdlWindowShell::clock_seconds() + 3.0);
+        if (restored->position_kept) keeper.emplace(place.x, place.y, 3.0);
     }
     SDL_Window* window = SDL_CreateWindow("Orlune", place.x, place.y, place.width, place.height,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

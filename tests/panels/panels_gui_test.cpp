@@ -18,6 +18,7 @@
 #include "app/model/frame_input.h"
 #include "app/model/frame_plan.h"
 #include "app/welcome/welcome_text_assets.h"
+#include "common/text.h"
 #include "speech/speech_platform.h"
 #include "font_atlas.h"
 
@@ -266,6 +267,162 @@ TEST(Panels, WelcomeScreenAndNewsAreAllInTheTreeAndReachedWithTab) {
     }
     ASSERT_NE(focused(*tree), nullptr);
     EXPECT_EQ(focused(*tree)->label, "‹ précédents");
+}
+
+// Whether a texture place is one of the font's glyphs, not the white pixel
+// that fills are drawn from or the strips that smooth lines are.
+bool is_glyph_uv(ImVec2 uv) {
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    for (int id : {atlas->PackIdMouseCursors, atlas->PackIdLines}) {
+        const ImFontAtlasCustomRect* r = atlas->GetCustomRectByIndex(id);
+        if (!r) continue;
+        const float u0 = r->X * atlas->TexUvScale.x;
+        const float v0 = r->Y * atlas->TexUvScale.y;
+        const float u1 = (r->X + r->Width) * atlas->TexUvScale.x;
+        const float v1 = (r->Y + r->Height) * atlas->TexUvScale.y;
+        if (uv.x >= u0 && uv.x <= u1 && uv.y >= v0 && uv.y <= v1) return false;
+    }
+    return true;
+}
+
+// Glyphs of the windows whose name holds `part` (and not `but`) that their
+// draw command's clip cuts through, top or bottom: a row drawn in part.
+int glyphs_cut_in(std::string_view part, std::string_view but) {
+    int cut = 0;
+    for (ImGuiWindow* window : GImGui->Windows) {
+        const std::string_view name(window->Name);
+        if (!window->Active || name.find(part) == std::string_view::npos || name.find(but) != std::string_view::npos) {
+            continue;
+        }
+        const ImDrawList& dl = *window->DrawList;
+        for (const ImDrawCmd& cmd : dl.CmdBuffer) {
+            for (unsigned i = 0; i + 6 <= cmd.ElemCount; i += 6) {
+                float top = 1e9f;
+                float bottom = -1e9f;
+                bool glyph = true;
+                for (unsigned k = 0; k < 6; ++k) {
+                    const int index = static_cast<int>(cmd.IdxOffset + i + k);
+                    const ImDrawVert& v = dl.VtxBuffer[static_cast<int>(cmd.VtxOffset + dl.IdxBuffer[index])];
+                    glyph = glyph && is_glyph_uv(v.uv);
+                    top = std::min(top, v.pos.y);
+                    bottom = std::max(bottom, v.pos.y);
+                }
+                const bool seen = bottom > cmd.ClipRect.y && top < cmd.ClipRect.w;
+                if (glyph && seen && (top < cmd.ClipRect.y - 0.5f || bottom > cmd.ClipRect.w + 0.5f)) ++cut;
+            }
+        }
+    }
+    return cut;
+}
+
+// The lists' scroll areas show whole rows: beside the map strip the left
+// panel's lists are short, and whatever the window's height no row of
+// "Groupe" or of the other lists is drawn cut by the area's edge.
+TEST(Panels, SidePanelListsShowOnlyWholeRows) {
+    Headless gui(15.0f);
+    gui.app.in_game = true;
+    gui.app.prompt = "PV 42/42";
+    gui.app.map.rooms = {proto::MapRoom{0, 0, 0, 3, 1, 0}, proto::MapRoom{1, 0, 0, 2, 0, 1}};
+    gui.app.who_text = "Lucie — Place des Portails\nAubin — Quais";
+    gui.app.group_text = "Lucie (chef) — PV 42/42\nAubin — PV 30/30\nMaëlle — PV 12/25";
+    for (int i = 0; i < 20; ++i) gui.app.bless_text += "Bénédiction " + std::to_string(i) + " (10 min)\n";
+    for (float height = 560; height <= 680; height += 3) {
+        gui.frame(1280, height);
+        gui.frame(1280, height);
+        EXPECT_EQ(glyphs_cut_in("##listes", "##carte"), 0) << "1280 x " << height;
+        EXPECT_EQ(glyphs_cut_in("##gauche", "##carte"), 0) << "1280 x " << height;
+        gui.frame(800, height);
+        gui.frame(800, height);
+        EXPECT_EQ(glyphs_cut_in("##gauche", "##carte"), 0) << "800 x " << height;
+    }
+}
+
+// The welcome screen and the news scroll when the window is short: no row
+// of the introduction or of an article shows cut by their edge.
+TEST(Panels, TheWelcomeScreenAndTheNewsShowOnlyWholeRows) {
+    std::string intro;
+    for (int p = 0; p < 4; ++p) {
+        for (int l = 0; l < 5; ++l) intro += "Sur ses quais se croisent marins et voyageurs " + std::to_string(l) + "\n";
+        intro += "\n";
+    }
+    set_welcome_texts({intro, "Éditeur : personne."});
+    Headless gui(15.0f);
+    for (int i = 0; i < 10; ++i) {
+        gui.app.news.push_back({"2026-12-" + std::to_string(10 + i), "Nouvelle " + std::to_string(30 - i),
+                                "Une ligne de la nouvelle.\nUne autre ligne.", std::nullopt, std::nullopt});
+    }
+    gui.app.news_total = 30;
+    for (float height = 560; height <= 680; height += 3) {
+        gui.frame(800, height);
+        gui.frame(800, height);
+        EXPECT_EQ(glyphs_cut_in("##accueil", "\x01"), 0) << "800 x " << height;
+        gui.frame(1280, height);
+        gui.frame(1280, height);
+        EXPECT_EQ(glyphs_cut_in("##accueil", "\x01"), 0) << "1280 x " << height;
+        EXPECT_EQ(glyphs_cut_in("##articles", "\x01"), 0) << "1280 x " << height;
+    }
+}
+
+// Where the glyphs drawn by the windows whose name holds `part` stand.
+std::vector<ImVec2> glyph_vertices_of(std::string_view part) {
+    std::vector<ImVec2> out;
+    for (ImGuiWindow* window : GImGui->Windows) {
+        if (!window->Active || std::string_view(window->Name).find(part) == std::string_view::npos) continue;
+        for (const ImDrawVert& v : window->DrawList->VtxBuffer) {
+            if (is_glyph_uv(v.uv)) out.push_back(v.pos);
+        }
+    }
+    return out;
+}
+
+TEST(Panels, TheJournalWindowWrapsItsLinesInsideTheFieldAndKeepsOneLinePerEntry) {
+    Headless gui(15.0f);
+    gui.app.in_game = true;
+    gui.app.prompt = "PV 42/42";
+    const std::string room =
+        "Trois grands portails de lumière y bourdonnent doucement, ouverts sur des terres lointaines, "
+        "au-dessus d'une fontaine de pierre bleue.";
+    gui.app.add_review_lines({"Place des Portails", room, "Sorties : nord, sud."});
+    gui.frame(800, 600, {KeyEvent{Key::F6, true}});
+    gui.frame(800, 600);
+    const A11yTree* tree = &gui.frame(800, 600);
+    const auto field_of = [&] { return with_label(*tree, A11yRole::MultilineText, "Journal des messages"); };
+    ASSERT_NE(field_of(), nullptr);
+    // The screen reader still gets one line per entry.
+    ASSERT_TRUE(field_of()->value);
+    EXPECT_EQ(field_of()->value->view(), "Place des Portails\n" + room + "\nSorties : nord, sud.");
+    std::vector<const A11yNode*> rows;
+    for (const auto& node : tree->nodes) {
+        if (node.parent == field_of()->id && node.role == A11yRole::TextRun) rows.push_back(&node);
+    }
+    ASSERT_EQ(rows.size(), 3u);
+    // The room's line takes several rows of the field, and the next line starts below them.
+    EXPECT_GE(rows[1]->bounds.height, 2 * 15.0f);
+    EXPECT_FLOAT_EQ(rows[2]->bounds.y, rows[1]->bounds.y + rows[1]->bounds.height);
+    // Nothing drawn for the text passes the field's right edge.
+    const float right = field_of()->bounds.x + field_of()->bounds.width;
+    const auto drawn = glyph_vertices_of("##journal_defilement");
+    ASSERT_FALSE(drawn.empty());
+    for (const ImVec2& v : drawn) EXPECT_LE(v.x, right + 0.5f);
+
+    // A click at the start of the room line's second row puts the caret
+    // there, inside that line, not on the line below it.
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(rows[1]->bounds.x + ImGui::GetStyle().FramePadding.x + 1.0f, rows[1]->bounds.y + 15.0f + 7.0f);
+    io.MouseDown[0] = true;
+    gui.frame(800, 600);
+    io.MouseDown[0] = false;
+    tree = &gui.frame(800, 600);
+    ASSERT_NE(field_of(), nullptr);
+    ASSERT_TRUE(field_of()->caret);
+    const std::size_t room_start = std::string_view("Place des Portails\n").size();
+    const std::size_t offset = field_of()->caret->offset;
+    EXPECT_GT(offset, room_start + 20) << "caret at " << offset;
+    // It starts a row: after the space the line broke at.
+    const std::u32string text = to_u32(field_of()->value->view());
+    ASSERT_LT(offset, room_start + to_u32(room).size());
+    EXPECT_EQ(text[offset - 1], U' ');
+    EXPECT_EQ(field_of()->caret->anchor, offset);
 }
 
 }  // namespace

@@ -381,7 +381,10 @@ TEST(Lifecycle, BatchMessagesShareTheFrameTime) {
         R"("animation":"none","duration_ms":0,"cycles":0,)"
         R"("params":{"split":"halves","easing":"linear","stagger_ms":0,"fade_in":false}})";
     rig.ws->deliver(Kind::Binary, zstd_batch({anim, anim, anim}));
+    // A slow machine may share the batch over frames (a frame's work is
+    // bounded in time): the animations still start together.
     rig.frame(7.25);
+    for (int i = 1; i < 20 && rig.app->journal.size() < 3u; ++i) rig.frame(7.25 + 0.05 * i);
     ASSERT_EQ(rig.app->journal.size(), 3u);
     for (const auto& e : rig.app->journal) EXPECT_EQ(std::get<AnimEntry>(e).start_time, 7.25);
 }

@@ -79,7 +79,13 @@ TEST(WindowPlace, TheKeeperTakesBackOnlyTheFramesPush) {
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(stubborn.correction(263, 180, 1, 20, 0.1 * i));
     EXPECT_EQ(stubborn.correction(263, 180, 1, 20, 0.4), std::nullopt);
     PlaceKeeper late(262, 160, 3.0);
+    EXPECT_EQ(late.correction(262, 160, 1, 20, 0.1), std::nullopt);
     EXPECT_EQ(late.correction(263, 180, 1, 20, 3.5), std::nullopt);
+
+    // The watch starts with the first frame, however late a loaded machine
+    // draws it.
+    PlaceKeeper slow_start(262, 160, 3.0);
+    EXPECT_EQ(slow_start.correction(263, 180, 1, 20, 40.0), (std::pair{262, 160}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/banner/banner_facts.h"
 #include "app/banner/banner_gui.h"
 #include "app/banner/banner_layout.h"
+#include "app/banner/logo_strokes.h"
 #include "app/client_app.h"
 #include "app/gui/layout_job_gui.h"
 #include "app/model/contrast.h"
@@ -213,9 +214,12 @@ bool draw_banner(ClientApp& app, const PanelPlan& panels, GuiFrame& gui) {
     auto centred = [&](float item_width) { return win.x + (width - item_width) / 2; };
     if (p.expanded) {
         const Color logo = with_alpha(accent, p.e);
-        for (std::size_t i = 0; i < kLogoRows.size(); ++i) {
-            paint(dl, gui.fonts, std::string(kLogoRows[i]), FontFamily::Monospace, p.logo_size, logo,
-                  ImVec2(centred(p.logo_rows[i].x), top + p.logo_top[i]));
+        // Drawn as strokes in the font's cells, so every letter shares one
+        // top and one bottom.
+        const float cell_w = p.logo_rows[0].x / static_cast<float>(char_count(kLogoRows[0]));
+        for (const StrokeRect& r : logo_strokes(kLogoRows, centred(p.logo_rows[0].x), top + p.logo_top[0], cell_w,
+                                                p.logo_rows[0].y, logo_stroke_width(p.logo_size))) {
+            dl->AddRectFilled(ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1), to_imu32(logo));
         }
         // The block letters mean nothing read aloud: the name stands for them.
         add_label(gui, "bandeau_titre", 0, "Orlune",

@@ -23,7 +23,6 @@
 #include "app/lists/status_lists_gui.h"
 #include "app/map/map_gui.h"
 #include "app/model/frame_plan.h"
-#include "app/model/theme_palette.h"
 #include "app/shell/window_shell.h"
 #include "app/store/map_strip_height.h"
 #include "app/welcome/welcome_gui.h"
@@ -70,14 +69,6 @@ void panel_separator_line(Rect r, bool horizontal_bottom) {
     }
 }
 
-void plain_label(const GuiFonts& fonts, const std::string& text, float size, Color color,
-                 FontFamily family = FontFamily::Proportional, float wrap = 0.0f) {
-    LayoutJob job;
-    job.runs.push_back(TextRun{text, family, size, color, std::nullopt, false, std::nullopt});
-    job.wrap_width = wrap > 0.0f ? wrap : std::numeric_limits<float>::infinity();
-    draw_layout_job(fonts, job);
-}
-
 float top_bar_height(const ClientApp& app, const PanelPlan& panels, const GuiFonts& fonts, float width) {
     const float padding = ImGui::GetStyle().WindowPadding.y * 2;
     return std::max(20.0f, std::ceil(banner_height(app, panels, fonts, width) + padding));
@@ -120,18 +111,7 @@ void draw_left_panel(ClientApp& app, GuiFrame& gui, Rect r, bool map_strip) {
             ImGui::BeginChild("##gauche_listes",
                               ImVec2(0, std::max(avail - strip - kMapStripHandle - 2 * spacing, 1.0f)));
         }
-        const bool online = app.connection.has_value();
-        const char* state = online ? "Connecté" : "Déconnecté";
-        const ThemePalette& palette = theme_palette_for(app.background_color, app.foreground_color);
-        plain_label(gui.fonts, state, app.font_size, online ? palette.connected : palette.disconnected);
-        A11yNode node = a11y_node(a11y_id("etat_connexion"), a11y_id("window"), A11yRole::Label, state);
-        node.bounds = {ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y, ImGui::GetItemRectSize().x,
-                       ImGui::GetItemRectSize().y};
-        gui.tree.add(std::move(node));
-        for (const auto& box : left_panel_boxes(app)) {
-            list_separator();
-            draw_list_box(app, gui, box);
-        }
+        draw_left_lists(app, gui);
         if (map_strip) {
             ImGui::EndChild();
             draw_map_strip(app, gui);

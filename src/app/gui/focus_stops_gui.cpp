@@ -10,6 +10,7 @@
 #include "app/a11y/a11y_caret.h"
 #include "app/client_app.h"
 #include "app/gui/gui_frame.h"
+#include "app/gui/whole_rows_clip.h"
 #include "app/model/frame_plan.h"
 #include "common/text.h"
 
@@ -95,6 +96,12 @@ void draw_read_only_text(GuiFrame& gui, const ReadOnlyText& text) {
     }
     node.bounds = {origin.x, origin.y, text.width, height};
     gui.tree.add(std::move(node));
+    if (text.rows) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const float top = origin.y + text.size * static_cast<float>(i);
+            text.rows->add(top, top + text.size);
+        }
+    }
     const std::string row_name = std::to_string(text.node_id) + ":rangee";
     for (std::size_t i = 0; i < lines.size(); ++i) {
         gui.tree.add(a11y_text_run(a11y_id(row_name, i), text.node_id, lines[i],

@@ -18,6 +18,7 @@ namespace orlune {
 class ClientApp;
 struct FramePlan;
 struct WordMove;
+class WholeRowsClip;
 
 // Kept by the window between frames: what the toolkit's memory lacks.
 struct GuiState {
@@ -88,6 +89,8 @@ struct ReadOnlyText {
     float size = 0.0f;
     Color color;
     float width = 0.0f;
+    // Where its rows go when a scroll area shows whole rows only.
+    WholeRowsClip* rows = nullptr;
 };
 void draw_read_only_text(GuiFrame& gui, const ReadOnlyText& text);
 // Ctrl+Left and Ctrl+Right in a read-only field showing `value`.

@@ -5,6 +5,7 @@
 
 #include "app/client_app.h"
 #include "app/markup/strip_formatting.h"
+#include "app/shell/window_shell.h"
 #include "common/log.h"
 #include "common/text_excerpt.h"
 #include "protocol/cmd_reader.h"

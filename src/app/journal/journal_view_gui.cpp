@@ -13,6 +13,7 @@
 #include "app/gui/client_markup_style.h"
 #include "app/gui/gui_frame.h"
 #include "app/gui/layout_job_gui.h"
+#include "app/journal/journal_field_gui.h"
 #include "app/journal/journal_gui.h"
 #include "app/journal/journal_layout.h"
 #include "app/journal/journal_layout_cache.h"
@@ -29,6 +30,13 @@ constexpr const char* kJournalWindowTitle = "Journal — F6 ou Échap pour reven
 float space_width(const GuiFonts& fonts, float size) {
     ImFont* font = fonts.pick(FontFamily::Monospace, size);
     return font ? font->GetCharAdvance(' ') * size / font->FontSize : 0.0f;
+}
+
+// The journal window's field as drawn; it holds a copy of the window's text
+// while the window is open.
+JournalField& journal_field() {
+    static JournalField field;
+    return field;
 }
 
 bool at_bottom() { return ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 1.0f; }
@@ -110,6 +118,7 @@ void draw_journal_window(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     ImGui::BeginChild("##journal_defilement", ImVec2(std::max(avail.x, 64.0f), std::max(avail.y, 64.0f)));
     const bool stick = at_bottom();
     std::string& text = *app.journal_window_text;
+    const bool opened_now = app.journal_window_opening;
     const ImGuiID id = ImGui::GetID("##journal_texte");
     if (app.journal_window_opening) {
         app.journal_window_opening = false;
@@ -144,22 +153,43 @@ void draw_journal_window(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     const auto& rows = gui.state.journal_rows.rows(field_id, "journal_rangee", text);
     {
         ScopedFont font(gui.fonts, FontFamily::Monospace, app.font_size);
-        const float height = static_cast<float>(std::max<std::size_t>(rows.size(), 1)) * ImGui::GetTextLineHeight() +
-                             ImGui::GetStyle().FramePadding.y * 2 + ImGui::GetTextLineHeight();
+        const ImVec2 pad = ImGui::GetStyle().FramePadding;
+        const float line_h = ImGui::GetTextLineHeight();
+        // The field keeps one line per entry for the screen reader; the eye
+        // gets each line wrapped at the field's width.
+        JournalField& shown = journal_field();
+        const float field_w = ImGui::CalcItemSize(ImVec2(-1.0f, 0.0f), 0.0f, 0.0f).x;
+        const WrappedField& wrapped = shown.rows(gui.fonts, text, app.font_size, field_w - 2 * pad.x, opened_now);
+        const float height = static_cast<float>(std::max<std::size_t>(wrapped.rows(), 1)) * line_h + pad.y * 2 + line_h;
         const ImVec2 origin = ImGui::GetCursorScreenPos();
+        const ImVec2 text_origin(origin.x + pad.x, origin.y + pad.y);
         if (ImGuiInputTextState* state = ImGui::GetInputTextState(id); state && ImGui::GetActiveID() == id) {
             keep_arrow_up_from_text_end(*state);
         }
-        ImGui::InputTextMultiline("##journal_texte", text.data(), text.size() + 1, ImVec2(-1.0f, height),
-                                  ImGuiInputTextFlags_ReadOnly);
+        {
+            const JournalField::Ink ink(shown);
+            ImGui::InputTextMultiline("##journal_texte", text.data(), text.size() + 1, ImVec2(field_w, height),
+                                      ImGuiInputTextFlags_ReadOnly | ImGuiInputTextFlags_NoHorizontalScroll);
+        }
         gui.state.journal_text_focused = ImGui::IsItemActive();
+        const ImVec2 frame_max(origin.x + ImGui::GetItemRectSize().x, origin.y + height);
+        ImGuiInputTextState* active = ImGui::GetInputTextState(id);
+        if (ImGui::GetActiveID() != id) active = nullptr;
+        shown.place_mouse(active, gui.fonts, text_origin);
+        shown.paint(gui.fonts, active, origin, frame_max, text_origin);
         // Until the caret is placed at the end, the end is where it will be.
         std::optional<A11yCaret> live;
-        if (ImGuiInputTextState* state = ImGui::GetInputTextState(id);
-            state && ImGui::GetActiveID() == id && !gui.state.journal_caret_to_end) {
-            live = a11y_caret_from_edit(state->Stb.cursor, state->Stb.select_start, state->Stb.select_end);
+        if (active && !gui.state.journal_caret_to_end) {
+            live = a11y_caret_from_edit(active->Stb.cursor, active->Stb.select_start, active->Stb.select_end);
         }
         gui.state.journal_caret = a11y_field_caret(live, gui.state.journal_caret, false, gui.state.journal_rows.characters());
+        // A caret moved by the keys or a drag brings its row into sight.
+        const auto caret_offset = gui.state.journal_caret ? std::optional(gui.state.journal_caret->offset) : std::nullopt;
+        if (shown.caret_moved(caret_offset)) {
+            const float top = text_origin.y + line_h * static_cast<float>(wrapped.row_of(*caret_offset));
+            scroll_band_into_view(top, top + line_h);
+            scroll_to_caret = true;
+        }
         // The window's title tells how to leave it: the field sits in a
         // group named after it (above), which a screen reader says on entering.
         if (app.journal_find) {
@@ -169,7 +199,7 @@ void draw_journal_window(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
                                         : std::nullopt;
             // While the field has the keyboard the text scrolls to the line found.
             if (gui.state.journal_caret_to && gui.state.journal_caret_line) {
-                ImGui::SetScrollY(ImGui::GetTextLineHeight() * static_cast<float>(*gui.state.journal_caret_line));
+                ImGui::SetScrollY(line_h * static_cast<float>(wrapped.line_rows(*gui.state.journal_caret_line).first));
                 scroll_to_caret = true;
             }
         } else {
@@ -184,11 +214,12 @@ void draw_journal_window(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
         field.style_runs = app.journal_window_styles;
         field.bounds = {origin.x, origin.y, ImGui::GetItemRectSize().x, height};
         gui.tree.add(std::move(field));
-        const float line_h = ImGui::GetTextLineHeight();
+        // Each line's node covers the rows it wraps onto.
         for (std::size_t index = 0; index < rows.size(); ++index) {
-            const float y = origin.y + ImGui::GetStyle().FramePadding.y + line_h * static_cast<float>(index);
+            const auto [first, end] = wrapped.line_rows(index);
             A11yNode row = rows[index];
-            row.bounds = {origin.x, y, ImGui::GetItemRectSize().x, line_h};
+            row.bounds = {origin.x, text_origin.y + line_h * static_cast<float>(first), ImGui::GetItemRectSize().x,
+                          line_h * static_cast<float>(std::max<std::size_t>(end - first, 1))};
             gui.tree.add(std::move(row));
         }
     }
@@ -208,6 +239,7 @@ void draw_journal_view(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     const float sw = space_width(gui.fonts, app.font_size);
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     app.text_columns = text_columns_for(avail.x, sw);
+    if (!app.journal_window_text) journal_field().release();
 
     // The window has one journal view; what it made of each entry stays
     // until the entry leaves the journal.

@@ -49,12 +49,18 @@ std::optional<RestoredWindow> restore_window_place(const WindowPlace& stored, co
 // settles, the keeper asks for the place again when the window stands off it
 // by exactly the frame's left and top edges (the platform then allows for
 // the frame), a few times at most. Any other place is the player's (or a
-// desktop's own choice) and is kept: the keeper stops there.
+// desktop's own choice) and is kept: the keeper stops there. The watch
+// begins at its first look (the first frame), not at the window's creation:
+// a loaded machine may take seconds to draw that frame, while the window
+// manager frames the window only once it is shown.
 class PlaceKeeper {
 public:
-    PlaceKeeper(int x, int y, double until) : x_(x), y_(y), until_(until) {}
+    PlaceKeeper(int x, int y, double watch_seconds) : x_(x), y_(y), watch_(watch_seconds) {}
     // Still watching: the frame loop looks again shortly.
-    bool active(double now) const { return !done_ && now <= until_; }
+    bool active(double now) {
+        if (!until_) until_ = now + watch_;
+        return !done_ && now <= *until_;
+    }
     // Where to move the window, seen at (x, y) with a frame whose left and
     // top edges are `left` and `top` wide.
     std::optional<std::pair<int, int>> correction(int x, int y, int left, int top, double now);
@@ -63,7 +69,8 @@ private:
     static constexpr int kMaxMoves = 3;
     int x_;
     int y_;
-    double until_;
+    double watch_;
+    std::optional<double> until_;
     int moves_ = 0;
     bool done_ = false;
 };

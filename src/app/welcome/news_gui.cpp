@@ -6,6 +6,7 @@
 
 #include "app/client_app.h"
 #include "app/gui/gui_frame.h"
+#include "app/gui/whole_rows_clip.h"
 #include "app/gui/layout_job_gui.h"
 #include "app/model/frame_plan.h"
 #include "app/model/theme_palette.h"
@@ -17,12 +18,15 @@ namespace orlune {
 namespace {
 
 // A label and its node; `wrap` 0 keeps it on one line.
-void label(GuiFrame& gui, std::string_view key, std::string text, float size, Color color, float wrap = 0.0f) {
+void label(GuiFrame& gui, std::string_view key, std::string text, float size, Color color, float wrap = 0.0f,
+           WholeRowsClip* rows = nullptr) {
     LayoutJob job;
     job.runs.push_back(TextRun{text, FontFamily::Proportional, size, color, std::nullopt, false, std::nullopt});
     if (wrap > 0.0f) job.wrap_width = wrap;
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const ImVec2 drawn = draw_layout_job(gui.fonts, job);
+    // One run: every row is `size` high.
+    for (float top = at.y; rows && top + size <= at.y + drawn.y + 0.5f; top += size) rows->add(top, top + size);
     A11yNode node = a11y_node(a11y_id(key), a11y_id("window"), A11yRole::Label, std::move(text));
     node.bounds = {at.x, at.y, drawn.x, drawn.y};
     gui.tree.add(std::move(node));
@@ -79,19 +83,21 @@ void draw_news(ClientApp& app, const FramePlan& plan, GuiFrame& gui) {
     }
     ImGui::Separator();
     ImGui::BeginChild("##articles");
+    WholeRowsClip rows;
     const float wrap = ImGui::GetContentRegionAvail().x;
     for (std::size_t i = 0; i < app.news.size(); ++i) {
         const auto& article = app.news[i];
         const std::string key = "nouvelle_" + std::to_string(app.news_offset + i);
         ImGui::Dummy(ImVec2(0, 8));
-        label(gui, key + "_date", news_header_text(article), fs * 0.85f, palette.news_meta, wrap);
-        label(gui, key + "_titre", article.title, fs, accent, wrap);
+        label(gui, key + "_date", news_header_text(article), fs * 0.85f, palette.news_meta, wrap, &rows);
+        label(gui, key + "_titre", article.title, fs, accent, wrap, &rows);
         ImGui::Dummy(ImVec2(0, 2));
         draw_read_only_text(gui, {a11y_id(key + "_texte"), article.title, article.body, fs * 0.9f, default_text_color(),
-                                  std::max(wrap, 1.0f)});
+                                  std::max(wrap, 1.0f), &rows});
         ImGui::Dummy(ImVec2(0, 8));
         ImGui::Separator();
     }
+    rows.apply();
     ImGui::EndChild();
 }
 

@@ -8,6 +8,7 @@
 #include "app/client_app.h"
 #include "app/gui/gui_frame.h"
 #include "app/gui/layout_job_gui.h"
+#include "app/gui/whole_rows_clip.h"
 #include "app/model/frame_plan.h"
 #include "app/model/theme_palette.h"
 #include "app/welcome/welcome_gui.h"
@@ -45,6 +46,8 @@ void draw_welcome(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     const ThemePalette& palette = theme_palette_for(app.background_color, app.foreground_color);
     const Color accent = palette.welcome_button_text;
     const Color fill = palette.welcome_button_fill;
+    // The screen scrolls when the window is short: no row shows cut.
+    WholeRowsClip rows;
     space(18);
 
     const StatusLine status = welcome_status_line(app, plan.now);
@@ -53,6 +56,7 @@ void draw_welcome(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     if (status.tone == StatusTone::Online) status_color = palette.online;
     const ImVec2 status_at = ImGui::GetCursorScreenPos();
     const ImVec2 status_size = centred_label(gui.fonts, one_run(status.text, fs, status_color));
+    rows.add(status_at.y, status_at.y + status_size.y);
     A11yNode status_node = a11y_node(a11y_id("accueil_etat"), a11y_id("window"), A11yRole::Label, status.text);
     status_node.bounds = {status_at.x, status_at.y, status_size.x, status_size.y};
     gui.tree.add(std::move(status_node));
@@ -99,6 +103,7 @@ void draw_welcome(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
         job.wrap_width = ImGui::GetContentRegionAvail().x;
         const ImVec2 at = ImGui::GetCursorScreenPos();
         const ImVec2 size = draw_layout_job(gui.fonts, job);
+        for (float top = at.y; top + fs <= at.y + size.y + 0.5f; top += fs) rows.add(top, top + fs);
         A11yNode notice = a11y_node(a11y_id("accueil_refus"), a11y_id("window"), A11yRole::Label, *app.refused_notice);
         notice.bounds = {at.x, at.y, size.x, size.y};
         gui.tree.add(std::move(notice));
@@ -117,7 +122,8 @@ void draw_welcome(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
             if (paragraph.empty()) return;
             if (index > 0) space(gap);
             ImGui::SetCursorPosX(ImGui::GetCursorPosX() + indent);
-            draw_read_only_text(gui, {a11y_id(name, index++), {}, paragraph, size, color, std::max(column, 1.0f)});
+            draw_read_only_text(gui,
+                                {a11y_id(name, index++), {}, paragraph, size, color, std::max(column, 1.0f), &rows});
             paragraph.clear();
         };
         for (auto line : split_lines(text)) {
@@ -152,6 +158,7 @@ void draw_welcome(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
         node.focused = ring_has_focus(gui, toggle_id);
         node.bounds = {at.x, at.y, ImGui::GetItemRectSize().x, ImGui::GetItemRectSize().y};
         gui.tree.add(std::move(node));
+        rows.add(at.y, at.y + ImGui::GetItemRectSize().y);
         ImGui::PopStyleVar();
         ImGui::PopStyleColor(4);
     }
@@ -161,6 +168,7 @@ void draw_welcome(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
                    palette.legal_text, round_32nd(fs * 0.5f));
     }
     space(24);
+    rows.apply();
 }
 
 }  // namespace orlune
