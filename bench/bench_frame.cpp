@@ -11,7 +11,6 @@
 #include "app/model/frame_input.h"
 #include "app/model/frame_plan.h"
 #include "main/font_atlas.h"
-#include "session/ws_client.h"
 
 namespace orlune {
 namespace {
@@ -124,70 +123,6 @@ BENCHMARK(BM_FrameFiveLines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameLongTexts)->Arg(10)->Arg(40)->Arg(640)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_FrameFullJournal)->Unit(benchmark::kMicrosecond);
-
-// Lines streaming in: each frame takes range(0) new coloured lines of about
-// 90 bytes from the connection (667 is 40,000 a second at 60 frames), speaks
-// them (to the live region: no screen reader, no system voice) and draws the
-// game view over the journal they renewed.
-struct StreamedLines : session::WsReceiver {
-    std::size_t per_frame = 0;
-    std::uint64_t next = 0;
-    void drain(std::vector<session::WsEvent>& out) override {
-        for (std::size_t i = 0; i < per_frame; ++i) {
-            ++next;
-            out.push_back({session::WsEvent::Kind::Text,
-                           "&CLR[#ff5f5f]Le gobelin vous frappe&ECL avec sa hache rouillée : " +
-                               std::to_string(next % 40 + 1) + " points de dégâts. (" + std::to_string(next) + ")"});
-        }
-    }
-};
-struct Unsent : session::WsSender {
-    void send_text(std::string) override {}
-};
-
-void BM_FrameStreamingLines(benchmark::State& state) {
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(800, 600);
-    GuiFonts fonts = build_font_atlas(15.0f);
-    unsigned char* pixels = nullptr;
-    int w = 0;
-    int h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-
-    ClientApp app(Platform{});
-    auto lines = std::make_shared<StreamedLines>();
-    app.connection = session::WsConnection{std::make_shared<Unsent>(), lines};
-    app.connect_started = true;
-    app.conn_state = ConnState::Online;
-    app.in_game = true;
-    app.prompt = "PV 100/100 — Mana 40/40";
-    GuiState gui_state;
-    A11yTree tree;
-    double now = 1.0;
-    for (auto _ : state) {
-        lines->per_frame = static_cast<std::size_t>(state.range(0));
-        FrameInput input;
-        input.time = now;
-        input.width = 800;
-        input.height = 600;
-        input.focused = true;
-        now += 1.0 / 60.0;
-        FramePlan plan = app.update_before_panels(input);
-        io.DeltaTime = 1.0f / 60.0f;
-        ImGui::NewFrame();
-        tree.clear();
-        GuiFrame gui{fonts, gui_state, tree};
-        draw_frame(app, plan, gui);
-        ImGui::Render();
-        benchmark::DoNotOptimize(ImGui::GetDrawData()->TotalVtxCount);
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(lines->next));
-    if (!app.in_game) state.SkipWithError("the game view was left");
-    ImGui::DestroyContext();
-}
-BENCHMARK(BM_FrameStreamingLines)->Arg(1)->Arg(10)->Arg(667)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace orlune

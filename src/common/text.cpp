@@ -1,8 +1,5 @@
 #include "common/text.h"
 
-#include <cstdint>
-#include <cstring>
-
 namespace orlune {
 
 namespace {
@@ -169,15 +166,6 @@ std::size_t char_count(std::string_view text) {
     std::size_t count = 0;
     std::size_t i = 0;
     while (i < text.size()) {
-        // Game text is mostly ASCII: eight such bytes are eight characters.
-        while (i + 8 <= text.size()) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, text.data() + i, 8);
-            if (word & 0x8080808080808080ull) break;
-            i += 8;
-            count += 8;
-        }
-        if (i >= text.size()) break;
         char32_t c = 0;
         i += decode_utf8_at(text, i, c);
         ++count;

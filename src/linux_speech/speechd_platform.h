@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "linux_speech/speechd_connection.h"
 #include "speech/speech_platform.h"
@@ -22,27 +21,14 @@ namespace orlune {
 // `connection` and the server's release; nothing when the module is unknown.
 std::optional<VoiceListKey> speechd_voice_list_key(SpeechdConnection& connection);
 
-// Where Speech Dispatcher's settings, its modules and their voices live: a
-// voice installed or removed changes one of these folders' times.
-std::vector<std::filesystem::path> speechd_voice_places();
-
-// When a kept voice list is listed again, and how gently: only when the
-// places changed since it was made, or once it is a day old.
-struct VoiceRelisting {
-    std::vector<std::filesystem::path> places = speechd_voice_places();
-    int nice = 19;
-};
-
 class SpeechdPlatform : public SpeechPlatform {
 public:
     // `socket_path` names a private daemon; without it the user's own is
     // used, started on demand. `voice_list` is the file where the French
     // voices are kept between runs: a start uses it at once and lists them
-    // again, when `relisting` says so, only once the window is idle, at a
-    // low priority.
+    // again only once the window is idle, at a low priority.
     explicit SpeechdPlatform(std::optional<std::string> socket_path = std::nullopt,
-                             std::optional<std::filesystem::path> voice_list = std::nullopt,
-                             VoiceRelisting relisting = {});
+                             std::optional<std::filesystem::path> voice_list = std::nullopt);
     ~SpeechdPlatform() override;
 
     std::unique_ptr<NvdaClient> load_nvda() override { return nullptr; }
@@ -59,8 +45,6 @@ public:
     bool wait_ready(double seconds);
     // Test hook: the speaking connection, once made.
     std::shared_ptr<SpeechdConnection> connection();
-    // Test hook: the priority the listing ran at, once one has run.
-    std::optional<int> listed_at_nice();
 
 private:
     // Shared with the worker, which may outlive the platform: a daemon busy
@@ -68,8 +52,6 @@ private:
     struct State {
         std::optional<std::string> socket_path;
         std::optional<std::filesystem::path> voice_list;
-        VoiceRelisting relisting;
-        std::optional<int> listed_at_nice;
         bool window_idle = false;
         std::shared_ptr<VoiceNamesCache> french_voices = std::make_shared<VoiceNamesCache>();
         std::mutex mutex;
@@ -79,8 +61,7 @@ private:
         std::shared_ptr<SpeechdConnection> connection;
     };
     static void run(State& state);
-    // Lists the voices; with a kept list, once the window is idle and only
-    // when the list may be out of date.
+    // Lists the voices; with a kept list, once the window is idle.
     static void list_voices(State& state, SpeechdConnection& speaking);
 
     std::shared_ptr<State> state_ = std::make_shared<State>();

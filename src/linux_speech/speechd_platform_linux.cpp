@@ -3,9 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cstdlib>
 
 #include "common/log.h"
 #include "common/user_data_dir.h"
@@ -19,51 +17,9 @@ namespace {
 constexpr auto kSpeechdRetryDelay = std::chrono::seconds(5);
 // A window that never rests still gets its list checked.
 constexpr auto kRelistAtLatest = std::chrono::seconds(120);
-
-#if defined(__x86_64__)
-constexpr const char* kMultiarch = "/usr/lib/x86_64-linux-gnu";
-#elif defined(__aarch64__)
-constexpr const char* kMultiarch = "/usr/lib/aarch64-linux-gnu";
-#else
-constexpr const char* kMultiarch = "/usr/lib";
-#endif
-
-VoiceListStamp stamp_now(const VoiceRelisting& relisting) {
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    return {voice_sources_print(relisting.places), std::chrono::duration_cast<std::chrono::seconds>(now).count()};
-}
+constexpr int kRelistNice = 19;
 
 }  // namespace
-
-std::vector<std::filesystem::path> speechd_voice_places() {
-    namespace fs = std::filesystem;
-    std::vector<fs::path> places = {"/etc/speech-dispatcher", "/etc/speech-dispatcher/modules",
-                                    "/usr/lib/speech-dispatcher-modules", "/usr/libexec/speech-dispatcher-modules",
-                                    fs::path(kMultiarch) / "speech-dispatcher-modules"};
-    // The user's own settings may add a module.
-    fs::path config;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
-        config = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        config = fs::path(home) / ".config";
-    }
-    if (!config.empty()) {
-        places.push_back(config / "speech-dispatcher");
-        places.push_back(config / "speech-dispatcher/modules");
-    }
-    // The synthesisers' voices.
-    for (const fs::path& espeak : {fs::path(kMultiarch) / "espeak-ng-data", fs::path("/usr/share/espeak-ng-data")}) {
-        places.push_back(espeak);
-        places.push_back(espeak / "voices");
-        places.push_back(espeak / "voices/!v");
-        places.push_back(espeak / "voices/mb");
-    }
-    for (const char* other : {"/usr/share/mbrola", "/usr/share/festival/voices", "/usr/share/pico/lang",
-                              "/usr/share/RHVoice/voices", "/usr/share/speech-dispatcher"}) {
-        places.emplace_back(other);
-    }
-    return places;
-}
 
 std::optional<VoiceListKey> speechd_voice_list_key(SpeechdConnection& connection) {
     auto module = connection.output_module();
@@ -75,10 +31,9 @@ std::optional<VoiceListKey> speechd_voice_list_key(SpeechdConnection& connection
 }
 
 SpeechdPlatform::SpeechdPlatform(std::optional<std::string> socket_path,
-                                 std::optional<std::filesystem::path> voice_list, VoiceRelisting relisting) {
+                                 std::optional<std::filesystem::path> voice_list) {
     state_->socket_path = std::move(socket_path);
     state_->voice_list = std::move(voice_list);
-    state_->relisting = std::move(relisting);
     worker_ = std::thread([state = state_] { run(*state); });
 }
 
@@ -138,13 +93,10 @@ void SpeechdPlatform::run(State& state) {
 
 void SpeechdPlatform::list_voices(State& state, SpeechdConnection& speaking) {
     const std::optional<VoiceListKey> key = speechd_voice_list_key(speaking);
-    std::optional<KeptVoiceList> kept;
-    if (key && state.voice_list) kept = load_kept_voice_list(*state.voice_list, *key);
+    std::optional<std::vector<std::string>> kept;
+    if (key && state.voice_list) kept = load_voice_list(*state.voice_list, *key);
     if (kept) {
-        state.french_voices->publish(kept->names);
-        // Listing costs seconds of CPU here and in the daemon: a system
-        // whose voices cannot have changed is not listed again.
-        if (voice_list_current(kept->stamp, stamp_now(state.relisting))) return;
+        state.french_voices->publish(*kept);
         // Voices installed since are found later, without holding the start.
         std::unique_lock lock(state.mutex);
         state.wake.wait_for(lock, kRelistAtLatest, [&state] { return state.stopping || state.window_idle; });
@@ -152,16 +104,7 @@ void SpeechdPlatform::list_voices(State& state, SpeechdConnection& speaking) {
         lock.unlock();
         // Before the listing connection: its library thread takes this
         // thread's priority.
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), state.relisting.nice);
-    }
-    // Taken before listing: a change while it lists is seen the next time.
-    const VoiceListStamp stamp = stamp_now(state.relisting);
-    {
-        errno = 0;
-        const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
-        const bool read = errno == 0;
-        std::lock_guard lock(state.mutex);
-        if (read) state.listed_at_nice = nice;
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kRelistNice);
     }
     // Listing takes a while and holds its connection meanwhile: a second one
     // keeps the voice free to speak.
@@ -171,11 +114,10 @@ void SpeechdPlatform::list_voices(State& state, SpeechdConnection& speaking) {
     } else if (kept) {
         return;  // the kept list stands until a listing can be made
     }
-    // Kept again even when unchanged: its new stamp spares the next starts.
-    if (key && state.voice_list && !save_voice_list(*state.voice_list, *key, names, stamp)) {
+    if (names == kept) return;
+    if (key && state.voice_list && !save_voice_list(*state.voice_list, *key, names)) {
         log_info("liste des voix non conservée : {}", state.voice_list->string());
     }
-    if (kept && names == kept->names) return;
     state.french_voices->publish(std::move(names));
 }
 
@@ -205,11 +147,6 @@ std::vector<proto::VoiceInfo> SpeechdPlatform::available_voices() {
         for (std::string& name : *names) voices.push_back({std::move(name), true});
     }
     return voices;
-}
-
-std::optional<int> SpeechdPlatform::listed_at_nice() {
-    std::lock_guard lock(state_->mutex);
-    return state_->listed_at_nice;
 }
 
 bool SpeechdPlatform::wait_ready(double seconds) {

@@ -249,9 +249,6 @@ void run_event_loop(const LoopParts& parts) {
     }
     GuiFonts fonts = build_font_atlas(app.font_size);
     A11yTree tree;  // kept across frames for its storage
-    // The last drawn frame's tree, which the frames between drawn ones tell
-    // the bridge again with their speech (only with a bridge).
-    A11yTree shown_tree;
     std::deque<SDL_Event> queue;
     ScreenReaderKeyGate key_gate;
     int extra_frames = 1;
@@ -362,9 +359,6 @@ void run_event_loop(const LoopParts& parts) {
         // Minimised or hidden, a frame still drains the network, runs the
         // timers, speaks and feeds the accessibility tree; it draws nothing.
         const bool shown = (SDL_GetWindowFlags(parts.window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
-        // Lines streaming in are drawn at a reader's pace; the frames between
-        // still speak and feed the accessibility tree (frame_pacer.h).
-        const bool drawn = shown && pacer.draws(input.time, had_input || extra_frames > 0);
 
         FramePlan plan = app.update_before_panels(input);
         if (plan.end_now) {
@@ -407,29 +401,18 @@ void run_event_loop(const LoopParts& parts) {
                 io.KeySuper = (e.key.keysym.mod & KMOD_GUI) != 0;
             }
         }
-        if (shown && !drawn) {
-            // Between two drawn frames: speech and the bridge get this
-            // frame's texts now, against the tree the screen shows.
-            tree = shown_tree;
-            tree.window_active = input.focused;
-            run_undrawn_frame(app, plan, tree);
-            if (ends_early()) break;
-        } else {
-            ImGui_ImplOpenGL3_NewFrame();
-            ImGui_ImplSDL2_NewFrame();
-            ImGui::NewFrame();
-            tree.clear();
-            tree.window_active = input.focused;
-            GuiFrame gui{fonts, gui_state, tree};
-            draw_frame(app, plan, gui);
-            if (ends_early()) break;
-            ImGui::Render();
-            if (parts.a11y) {
-                shown_tree = tree;
-                shown_tree.notices.clear();
-            }
-        }
-        if (drawn) {
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+
+        tree.clear();
+        tree.window_active = input.focused;
+        GuiFrame gui{fonts, gui_state, tree};
+        draw_frame(app, plan, gui);
+        if (ends_early()) break;
+
+        ImGui::Render();
+        if (shown) {
             const ImVec2 display = ImGui::GetIO().DisplaySize;
             const ImVec2 scale = ImGui::GetIO().DisplayFramebufferScale;
             glViewport(0, 0, static_cast<int>(display.x * scale.x), static_cast<int>(display.y * scale.y));
@@ -442,9 +425,7 @@ void run_event_loop(const LoopParts& parts) {
             // The window tests count these to prove that a window at rest draws nothing.
             log_trace("image {} dessinée", frames);
         }
-        pacer.ran(input.time, drawn);
-        // What this frame took in is shown by the next drawn one.
-        if (shown && !drawn) shell.request_repaint_at(pacer.next_drawn());
+        pacer.drew(input.time);
         // What moves on screen asks for its next frame at its own pace.
         const ScreenMotion motion = screen_motion(app, plan, shown, shell.take_next_frame_request());
         if (const auto at = next_motion_frame(motion, input.time, shell.frame_interval())) shell.request_repaint_at(*at);

@@ -10,7 +10,6 @@
 #include <imgui_internal.h>
 
 #include "app/a11y/a11y_tree.h"
-#include "app/a11y/tree_diff.h"
 #include "app/client_app.h"
 #include "app/frame/frame_gui.h"
 #include "app/gui/gui_frame.h"
@@ -19,7 +18,6 @@
 #include "app/model/frame_plan.h"
 #include "app/welcome/welcome_text_assets.h"
 #include "common/text.h"
-#include "speech/speech_platform.h"
 #include "font_atlas.h"
 
 namespace orlune {
@@ -66,17 +64,6 @@ public:
         draw_frame(app, plan, gui);
         ImGui::Render();
         return tree_;
-    }
-
-    // A frame between two drawn ones: the steps run, the panels do not;
-    // `shown` is the last drawn frame's tree.
-    void undrawn(float width, float height, A11yTree& shown) {
-        FrameInput input;
-        input.time = now_ += 0.1;
-        input.width = width;
-        input.height = height;
-        FramePlan plan = app.update_before_panels(input);
-        run_undrawn_frame(app, plan, shown);
     }
 
     ClientApp app{Platform{}};
@@ -529,54 +516,6 @@ TEST(Panels, SidePanelListsAreInTheTreeAsShown) {
     EXPECT_NE(with_label(tree, A11yRole::Group, "Joueurs connectés"), nullptr);
 }
 
-
-// A screen reader on the accessibility bus that speaks the window's notices.
-struct NoticesReader : SpeechPlatform {
-    struct Route : ScreenReaderRoute {
-        bool screen_reader_running() override { return true; }
-        bool presents_notices() override { return true; }
-        void cut_speech() override {}
-    };
-    std::unique_ptr<NvdaClient> load_nvda() override { return nullptr; }
-    std::unique_ptr<Jaws> make_jaws() override { return nullptr; }
-    std::unique_ptr<ScreenReaderRoute> make_screen_reader_route() override { return std::make_unique<Route>(); }
-    std::unique_ptr<VoiceEngine> make_voice_engine() override { return nullptr; }
-    bool has_foreground_window() override { return true; }
-    std::vector<proto::VoiceInfo> available_voices() override { return {}; }
-};
-
-// While lines stream in, the frames between two drawn ones tell the bridge
-// each text at once (live region or notice, as the screen reader takes
-// them); the rest of the tree stays as the screen shows it until the next
-// drawn frame, which shows the entry.
-TEST(Panels, AFrameBetweenDrawnOnesTellsItsTextsToTheBridgeAtOnce) {
-    for (const bool notices : {false, true}) {
-        Headless h(15.0f);
-        if (notices) h.app.platform.speech = std::make_shared<NoticesReader>();
-        h.app.in_game = true;
-        const A11yTree drawn = h.frame(800, 600);
-        A11yTree shown = drawn;
-        h.app.process_text("&CLR[#ff5f5f]Le gobelin&ECL vous frappe.", 1.0);
-        h.undrawn(800, 600, shown);
-        const auto changes = diff_a11y_trees(drawn, shown);
-        if (notices) {
-            EXPECT_TRUE(changes.empty()) << "notices";
-            EXPECT_EQ(shown.notices, (std::vector<A11yNotice>{{"Le gobelin vous frappe.", false}})) << "notices";
-        } else {
-            ASSERT_EQ(changes.size(), 1u) << "live region";
-            EXPECT_EQ(changes[0].kind, A11yChangeKind::Live);
-            EXPECT_EQ(shown.find(changes[0].id)->value->view(), "Le gobelin vous frappe.");
-            EXPECT_TRUE(shown.notices.empty());
-        }
-        EXPECT_EQ(with_label(shown, A11yRole::Label, "Le gobelin"), nullptr) << "the journal waits for the screen";
-
-        A11yTree again = shown;
-        h.undrawn(800, 600, again);
-        EXPECT_TRUE(diff_a11y_trees(shown, again).empty()) << "nothing new, nothing told";
-        EXPECT_TRUE(again.notices.empty());
-        EXPECT_NE(with_label(h.frame(800, 600), A11yRole::Label, "Le gobelin vous frappe."), nullptr);
-    }
-}
 
 }  // namespace
 }  // namespace orlune

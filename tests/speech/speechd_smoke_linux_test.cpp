@@ -176,11 +176,6 @@ TEST(SpeechDispatcherSmoke, SpeaksFrenchThroughARealDaemon) {
     EXPECT_GT(loudest_sample(daemon.wav()), 1000) << "the samples are not silent";
 }
 
-std::int64_t seconds_now() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 TEST(SpeechDispatcherSmoke, KeptVoiceListServesAtOnceAndIsListedAgainOnceIdle) {
     auto program = find_program("speech-dispatcher");
     if (!program) GTEST_SKIP() << "speech-dispatcher is not installed";
@@ -191,17 +186,10 @@ TEST(SpeechDispatcherSmoke, KeptVoiceListServesAtOnceAndIsListedAgainOnceIdle) {
     ASSERT_TRUE(probe);
     const auto key = speechd_voice_list_key(**probe);
     ASSERT_TRUE(key);
-    const fs::path dir = fs::path(daemon.socket()).parent_path();
-    const fs::path file = dir / "voix.txt";
-    // Where voices are installed, as this test has it: a folder of its own,
-    // changed since the list was kept (a voice installed meanwhile).
-    const fs::path installed = dir / "voix-installees";
-    fs::create_directories(installed);
-    const VoiceListStamp stamp{voice_sources_print({installed}), seconds_now() - 60};
-    ASSERT_TRUE(save_voice_list(file, *key, {"Voix gardée", "Autre voix"}, stamp));
-    fs::last_write_time(installed, fs::last_write_time(installed) + 10s);
-    // Lowered, but by one step only: a loaded machine must not starve the test.
-    SpeechdPlatform platform(daemon.socket(), file, VoiceRelisting{{installed}, 1});
+    const fs::path file = fs::path(daemon.socket()).parent_path() / "voix.txt";
+    ASSERT_TRUE(save_voice_list(file, *key, {"Voix gardée", "Autre voix"}));
+
+    SpeechdPlatform platform(daemon.socket(), file);
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (platform.available_voices().empty() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(20ms);
@@ -215,39 +203,9 @@ TEST(SpeechDispatcherSmoke, KeptVoiceListServesAtOnceAndIsListedAgainOnceIdle) {
     const auto listed = platform.available_voices();
     ASSERT_FALSE(listed.empty()) << "espeak-ng lists French voices";
     EXPECT_NE(listed, kept);
-    EXPECT_EQ(platform.listed_at_nice(), 1) << "listed again at the lowered priority";
     std::vector<std::string> names;
     for (const auto& v : listed) names.push_back(v.name);
-    const auto saved = load_kept_voice_list(file, *key);
-    ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->names, names) << "the new list is kept for the next start";
-    EXPECT_TRUE(voice_list_current(saved->stamp, {voice_sources_print({installed}), seconds_now()}))
-        << "with what it was listed from, so the next start lists nothing";
-}
-
-TEST(SpeechDispatcherSmoke, KeptVoiceListOfAnUnchangedSystemIsNotListedAgain) {
-    auto program = find_program("speech-dispatcher");
-    if (!program) GTEST_SKIP() << "speech-dispatcher is not installed";
-
-    PrivateDaemon daemon(*program);
-    ASSERT_TRUE(daemon.wait_for_socket());
-    auto probe = SpeechdConnection::open(daemon.socket(), false);
-    ASSERT_TRUE(probe);
-    const auto key = speechd_voice_list_key(**probe);
-    ASSERT_TRUE(key);
-    const fs::path dir = fs::path(daemon.socket()).parent_path();
-    const fs::path file = dir / "voix.txt";
-    const fs::path installed = dir / "voix-installees";
-    fs::create_directories(installed);
-    // Listed an hour ago, from the folder as it still is.
-    ASSERT_TRUE(save_voice_list(file, *key, {"Voix gardée"}, {voice_sources_print({installed}), seconds_now() - 3600}));
-
-    SpeechdPlatform platform(daemon.socket(), file, VoiceRelisting{{installed}, 1});
-    platform.window_idle();
-    // Done without listing: nothing left to wait for.
-    ASSERT_TRUE(platform.wait_ready(30.0)) << "no listing of an unchanged system";
-    EXPECT_EQ(platform.available_voices(), (std::vector<proto::VoiceInfo>{{"Voix gardée", true}}));
-    EXPECT_EQ(platform.listed_at_nice(), std::nullopt) << "no listing ran";
+    EXPECT_EQ(load_voice_list(file, *key), names) << "the new list is kept for the next start";
 }
 
 }  // namespace

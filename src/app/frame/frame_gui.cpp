@@ -243,52 +243,19 @@ void draw_frame(ClientApp& app, FramePlan& plan, GuiFrame& gui) {
     draw_overlays(app, plan, gui);
 }
 
-namespace {
-
-constexpr A11yLive kLiveKinds[4] = {A11yLive::Polite, A11yLive::Polite, A11yLive::Assertive, A11yLive::Assertive};
-
-std::uint64_t live_id(std::size_t slot) {
-    static const std::uint64_t ids[4] = {a11y_id("live", 0), a11y_id("live", 1), a11y_id("live", 2),
-                                         a11y_id("live", 3)};
-    return ids[slot];
-}
-
-void add_notices(const ClientApp& app, A11yTree& tree) {
-    for (const ScreenReaderNotice& notice : app.native_speech->notices()) {
-        tree.notices.push_back({notice.text, notice.interrupt});
-    }
-}
-
-}  // namespace
-
 void add_live_region_nodes(const ClientApp& app, A11yTree& tree) {
     if (!app.native_speech) return;
     const auto& texts = app.native_speech->live_texts();
+    const A11yLive live[4] = {A11yLive::Polite, A11yLive::Polite, A11yLive::Assertive, A11yLive::Assertive};
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        A11yNode node = a11y_node(live_id(i), a11y_id("window"), A11yRole::Label);
-        node.live = kLiveKinds[i];
+        A11yNode node = a11y_node(a11y_id("live", i), a11y_id("window"), A11yRole::Label);
+        node.live = live[i];
         if (!texts[i].empty()) node.value = A11yText(texts[i]);
         tree.add(std::move(node));
     }
-    add_notices(app, tree);
-}
-
-void run_undrawn_frame(ClientApp& app, FramePlan& plan, A11yTree& shown) {
-    app.update_after_panels(plan);
-    shown.notices.clear();
-    if (!app.native_speech) return;
-    const auto& texts = app.native_speech->live_texts();
-    for (A11yNode& node : shown.nodes) {
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            if (node.id != live_id(i)) continue;
-            if (texts[i].empty()) {
-                node.value.reset();
-            } else if (!node.value || node.value->view() != texts[i].view()) {
-                node.value = A11yText(texts[i]);
-            }
-        }
+    for (const ScreenReaderNotice& notice : app.native_speech->notices()) {
+        tree.notices.push_back({notice.text, notice.interrupt});
     }
-    add_notices(app, shown);
 }
 
 }  // namespace orlune

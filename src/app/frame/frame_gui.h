@@ -17,10 +17,4 @@ void draw_overlays(ClientApp& app, FramePlan& plan, GuiFrame& gui);
 // The live-region nodes and the notices, once speech has filled them.
 void add_live_region_nodes(const ClientApp& app, A11yTree& tree);
 
-// A frame between two drawn ones while text streams in: the panels wait for
-// the next drawn frame, speech does not. `shown` is the tree of the last
-// drawn frame; its live region and notices are renewed, so the bridge is
-// told of each text in the frame that took it in.
-void run_undrawn_frame(ClientApp& app, FramePlan& plan, A11yTree& shown);
-
 }  // namespace orlune
