@@ -482,7 +482,9 @@ TEST(Lifecycle, ABatchOfAMillionEmptyMessagesIsSharedBetweenFramesInOrder) {
         rig.frame(now += 0.01);
         ++frames;
         if (rig.shell->repaints == 0) break;
-        ASSERT_LT(frames, 1000);
+        // Only against a frame that takes nothing: a slow machine (Wine,
+        // sanitizers) takes a thousand frames of 8 ms for this batch.
+        ASSERT_LT(frames, 100000);
     }
     EXPECT_GT(frames, 2);  // a million messages never go through one frame
     // The text sent after the batch comes after all of it.
