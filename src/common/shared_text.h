@@ -14,7 +14,10 @@ namespace orlune {
 class SharedText {
 public:
     SharedText() = default;
-    SharedText(std::string text) : bytes_(std::make_shared<std::string>(std::move(text))) {}
+    // An empty text holds no block: a batch of a million empty messages would
+    // otherwise leave a million blocks in the speech queue and the journal.
+    SharedText(std::string text)
+        : bytes_(text.empty() ? nullptr : std::make_shared<std::string>(std::move(text))) {}
     SharedText(const char* text) : SharedText(std::string(text)) {}
     SharedText(std::string_view text) : SharedText(std::string(text)) {}
 
