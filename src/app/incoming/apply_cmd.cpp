@@ -8,6 +8,7 @@
 #include "app/model/theme_palette.h"
 #include "app/shell/window_shell.h"
 #include "common/log.h"
+#include "common/overloaded.h"
 #include "common/text.h"
 #include "sound/sound_player.h"
 
@@ -15,12 +16,6 @@ namespace orlune {
 
 namespace {
 
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 SpeechAway speech_away_from(const std::optional<std::string>& value) {
     if (value == "urgent") return SpeechAway::Urgent;

@@ -4,17 +4,9 @@
 #include <variant>
 #include <vector>
 
+#include "common/overloaded.h"
+
 namespace orlune {
-namespace {
-
-template <class... Ts>
-struct BoundVisit : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-BoundVisit(Ts...) -> BoundVisit<Ts...>;
-
-}  // namespace
 
 BoundsMet cut_to_bounds(proto::CmdMsg& command) {
     BoundsMet met = 0;
@@ -25,7 +17,7 @@ BoundsMet cut_to_bounds(proto::CmdMsg& command) {
         if (cut_parts(entries, 1, kListBytes)) met |= bound_bit(StateBound::List);
     };
     std::visit(
-        BoundVisit{
+        Overloaded{
             [&](proto::Prompt& c) { list(c.lines); },
             [&](proto::Who& c) { list(c.entries); },
             [&](proto::Group& c) { list(c.entries); },
